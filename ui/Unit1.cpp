@@ -1,0 +1,402 @@
+// The main window and its buckets.
+//
+// zeichnen repaints at once rather than waiting for the event loop: a chain
+// reaction runs inside one click, and each of its waves has to reach the
+// screen as it is computed.
+#include "Unit1.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "artwork.h"
+#include "platform.h"
+
+TForm1 *Form1 = nullptr;
+std::int32_t phase = 0;
+std::int64_t zeit = 0;
+bool ziehen = false;
+std::int32_t startx = 0;
+std::int32_t starty = 0;
+
+namespace {
+
+constexpr int fenstergroesse = 400;
+constexpr int brettgroesse = 245; // 6 cells at a pitch of 41, less one
+constexpr int rasterweite = 41;
+constexpr int rechterRand1 = 136; // player 1's counters grow to the left from here
+constexpr int linkerRand2 = 264;
+
+QColor farbe(std::uint32_t bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+QLabel *zaehler(QWidget *parent, int x, int y, const QString &hint, std::uint32_t bgr)
+{
+    auto *label = new QLabel(QStringLiteral("0"), parent);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    label->setFont(font);
+    label->setToolTip(hint);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, farbe(bgr));
+    label->setPalette(pal);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+Picture *bild(QWidget *parent, const QString &art, int x, int y, int w, int h, const QString &hint = {},
+              bool hand = false)
+{
+    auto *p = new Picture(parent, art);
+    p->setGeometry(x, y, w, h);
+    if (!hint.isEmpty())
+        p->setToolTip(hint);
+    if (hand)
+        p->setCursor(Qt::PointingHandCursor);
+    return p;
+}
+
+} // namespace
+
+// --- Picture -----------------------------------------------------------------
+
+Picture::Picture(QWidget *parent, const QString &name) : QWidget(parent), artName(name) {}
+
+void Picture::setArt(const QString &name)
+{
+    if (name == artName)
+        return;
+    artName = name;
+    pixmap = {};
+    update();
+}
+
+void Picture::paintEvent(QPaintEvent *)
+{
+    if (artName.isEmpty())
+        return;
+    const qreal dpr = devicePixelRatioF();
+    if (pixmap.isNull() || pixmap.devicePixelRatio() != dpr)
+        pixmap = artPixmap(artName, dpr);
+    QPainter p(this);
+    p.drawPixmap(QPointF(0, 0), pixmap);
+}
+
+void Picture::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressed = true;
+}
+
+void Picture::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool click = pressed && rect().contains(event->position().toPoint());
+    pressed = false;
+    if (click)
+        emit clicked();
+}
+
+void Picture::mouseDoubleClickEvent(QMouseEvent *)
+{
+    // The second press of a double click starts nothing.
+    pressed = false;
+}
+
+// --- teimer ------------------------------------------------------------------
+
+teimer::teimer(QWidget *parent) : Picture(parent) {}
+
+void teimer::malen()
+{
+    gemalt_inhalt = inhalt;
+    gemalt_farbe = farbe;
+    update();
+}
+
+void teimer::paintEvent(QPaintEvent *)
+{
+    const int d = durchmesser[std::clamp(groesse, 1, 3)];
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(::farbe(farben[3]));
+    p.drawEllipse(QRectF(0, 0, d, d));
+    if (gemalt_inhalt > 0 && (gemalt_farbe == 1 || gemalt_farbe == 2)) {
+        const int m = durchmesser[std::min(gemalt_inhalt, std::clamp(groesse, 1, 3))];
+        p.setBrush(::farbe(farben[gemalt_farbe]));
+        p.drawEllipse(QRectF(d / 2.0 - m / 2.0, d / 2.0 - m / 2.0, m, m));
+    }
+}
+
+// --- TForm1 ------------------------------------------------------------------
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setWindowTitle(QStringLiteral("Plokko!"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    im2 = bild(this, {}, 0, 0, 0, 0);
+    Image1 = bild(this, QStringLiteral("button_quit"), 50, 176, 17, 17, QStringLiteral("Beenden"), true);
+    Image2 = bild(this, QStringLiteral("button_help"), 20, 176, 17, 17, QStringLiteral("Hilfe"), true);
+    fl1 = bild(this, QStringLiteral("splash_red"), 145, 338, 87, 47, QStringLiteral("Wer ist dran?"));
+    fl2 = bild(this, QStringLiteral("splash_blue"), 170, 330, 87, 47, QStringLiteral("Wer ist dran?"));
+    Image3 = bild(this, QStringLiteral("title"), 87, 31, 225, 47);
+    felder1 = zaehler(this, 127, 336, QStringLiteral("Anzahl Eimer"), farben[1]);
+    einh1 = zaehler(this, 127, 360, QStringLiteral("Anzahl Farben"), farben[1]);
+    felder2 = zaehler(this, 264, 336, QStringLiteral("Anzahl Eimer"), farben[2]);
+    einh2 = zaehler(this, 264, 360, QStringLiteral("Anzahl Farben"), farben[2]);
+    mibo = bild(this, QStringLiteral("antenna_rings"), 342, 164, 41, 14);
+    mibo1 = bild(this, QStringLiteral("antenna_rings"), 112, 120, 41, 14);
+    mibo2 = bild(this, QStringLiteral("antenna_bars"), 160, 120, 41, 14);
+    mibo3 = bild(this, QStringLiteral("antenna_plain"), 208, 120, 41, 14);
+    Image5 = bild(this, QStringLiteral("mascot"), 310, 178, 82, 123,
+                  QStringLiteral("Hallo, ich bin Mibo! Regelmäßig bei Kawuppa vorbeischauen!"));
+    Image4 = bild(this, QStringLiteral("button_new"), 50, 206, 17, 17, QStringLiteral("Neues Spiel"), true);
+    Image6 = bild(this, QStringLiteral("button_info"), 20, 206, 17, 17, QStringLiteral("Info"), true);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+
+    for (Picture *hidden : {mibo1, mibo2, mibo3})
+        hidden->hide();
+    im2->installEventFilter(this);
+    connect(Image1, &Picture::clicked, this, &TForm1::Image1Click);
+    connect(Image2, &Picture::clicked, this, &TForm1::Image2Click);
+    connect(Image4, &Picture::clicked, this, &TForm1::Image4Click);
+    connect(Image6, &Picture::clicked, this, &TForm1::Image6Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    FormCreate();
+    Timer1->start();
+}
+
+TForm1::~TForm1()
+{
+    // The buckets die with the window; the rules must not reach them afterwards.
+    anzeige_setzen(nullptr);
+    eimer = {};
+}
+
+void TForm1::FormCreate()
+{
+    setFixedSize(fenstergroesse, fenstergroesse);
+    const int ox = (width() - brettgroesse) / 2;
+    const int oy = (height() - brettgroesse) / 2;
+
+    im2->setGeometry(0, 0, width(), height());
+    im2->setAutoFillBackground(true);
+    im2->setPalette(palette());
+
+    SetWindowRgn(*this, CreateEllipticRgn(0, 0, width(), height()), true);
+
+    for (int s = 1; s <= felder; ++s)
+        for (int z = 1; z <= felder; ++z) {
+            auto *b = new teimer(this);
+            eimer[s][z] = b;
+            b->spalte = s;
+            b->zeile = z;
+            b->groesse = groesse_fuer(s, z);
+            const int d = durchmesser[b->groesse];
+            b->setGeometry(ox + rasterweite * s - rasterweite + durchmesser[3] / 2 - d / 2,
+                           oy + rasterweite * z - rasterweite + durchmesser[3] / 2 - d / 2, d, d);
+            connect(b, &Picture::clicked, this, [b] { klick(*b); });
+        }
+    anzeige_setzen(this);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (activated)
+        return;
+    // Nothing may be left to a window manager: there may be none.
+    if (const QScreen *s = screen()) {
+        const QRect g = s->geometry();
+        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+    }
+    activated = true;
+    FormActivate();
+}
+
+void TForm1::FormActivate()
+{
+    zeit = GetTickCount64();
+    neuesspiel();
+}
+
+teimer &TForm1::bucket(int spalte, int zeile) const
+{
+    return static_cast<teimer &>(*eimer[spalte][zeile]);
+}
+
+// --- display operations --------------------------------------------------------
+
+void TForm1::zeichnen(int spalte, int zeile)
+{
+    if (!neu_zu_zeichnen(spalte, zeile))
+        return;
+    teimer &b = bucket(spalte, zeile);
+    b.malen();
+    b.repaint(); // also flushes whatever else of the window is waiting
+}
+
+void TForm1::anzeige(int anzahl1, int anzahl2, int menge1, int menge2)
+{
+    const auto setzen = [](QLabel *label, int wert, bool rechtsbuendig) {
+        const int rechts = label->x() + label->width();
+        label->setText(QString::number(wert));
+        label->adjustSize();
+        if (rechtsbuendig)
+            label->move(rechts - label->width(), label->y());
+    };
+    setzen(felder1, anzahl1, true);
+    setzen(felder2, anzahl2, false);
+    setzen(einh1, menge1, true);
+    setzen(einh2, menge2, false);
+}
+
+void TForm1::fleck(int p)
+{
+    (p == 1 ? fl1 : fl2)->raise();
+}
+
+void TForm1::aktivieren()
+{
+    for (int s = 1; s <= felder; ++s)
+        for (int z = 1; z <= felder; ++z) {
+            teimer &b = bucket(s, z);
+            const bool gesperrt_fuer_spieler = b.farbe == 3 - spieler || b.farbe == gesperrt;
+            b.setCursor(gesperrt_fuer_spieler ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        }
+}
+
+void TForm1::gewinnermeldung()
+{
+    if (Form2)
+        Form2->ShowModal();
+}
+
+// --- command buttons -----------------------------------------------------------
+
+void TForm1::Image2Click()
+{
+    if (Form5)
+        Form5->ShowModal();
+}
+
+void TForm1::Image6Click()
+{
+    if (Form3)
+        Form3->ShowModal();
+}
+
+void TForm1::Image4Click()
+{
+    if (Form4 && Form4->ShowModal() == DialogResult::Yes)
+        neuesspiel();
+}
+
+void TForm1::Image1Click()
+{
+    if (Form4 && Form4->ShowModal() == DialogResult::Yes)
+        close();
+}
+
+// --- mascot --------------------------------------------------------------------
+
+void TForm1::Timer1Timer()
+{
+    if (phase < 1 || phase > 4)
+        phase = 1;
+    struct schritt {
+        std::int32_t von;
+        std::int64_t warten;
+        std::int32_t nach;
+        const Picture *bild;
+    };
+    const std::array<schritt, 4> schritte{{
+        {1, 3500, 2, mibo2}, // rings, then bars
+        {2, 200, 3, mibo3},  // bars, then plain
+        {3, 1000, 4, mibo2}, // plain, then bars
+        {4, 200, 1, mibo1},  // bars, then rings again
+    }};
+    for (const schritt &s : schritte)
+        if (phase == s.von && GetTickCount64() > zeit + s.warten) {
+            phase = s.nach;
+            mibo->setArt(s.bild->art());
+            zeit = GetTickCount64();
+        }
+}
+
+// --- dragging by the face ------------------------------------------------------
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == im2) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            FormMouseDown(static_cast<QMouseEvent *>(event));
+            return true;
+        case QEvent::MouseMove:
+            FormMouseMove(static_cast<QMouseEvent *>(event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            im2MouseUp(static_cast<QMouseEvent *>(event));
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::FormMouseDown(QMouseEvent *event)
+{
+    if (ziehen)
+        return; // a second button during a drag changes nothing
+    ziehen = true;
+    dragButton = event->button();
+    const QPoint pos = event->position().toPoint();
+    startx = pos.x();
+    starty = pos.y();
+}
+
+void TForm1::FormMouseMove(QMouseEvent *event)
+{
+    if (!ziehen)
+        return;
+    // Never follow the pointer once the dragging button is up, even if its
+    // release went astray.
+    if (!(event->buttons() & dragButton)) {
+        ziehen = false;
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    move(x() + pos.x() - startx, y());
+    move(x(), y() + pos.y() - starty);
+}
+
+void TForm1::im2MouseUp(QMouseEvent *event)
+{
+    if (event->button() == dragButton)
+        ziehen = false;
+}

@@ -1,0 +1,132 @@
+// The main window: a round black face with the board, the counters, the turn
+// splash, four command buttons and the mascot.
+//
+// The window carries out four of the rules' display operations and hands the
+// fifth, the winner announcement, to the winner box. Every component is a
+// child created in a fixed order, because a later child lies above an
+// earlier one and some of them overlap (a bucket over the mascot, the two
+// splashes over each other).
+#pragma once
+
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+
+#include "rules.h"
+
+/// A picture control: shows a picture from its top-left corner, unscaled, and
+/// reports a click: a left press and a release over the same control. A
+/// double click is not a click.
+class Picture : public QWidget {
+    Q_OBJECT
+public:
+    explicit Picture(QWidget *parent, const QString &artName = {});
+
+    /// Shows the named picture of the artwork.
+    void setArt(const QString &artName);
+    QString art() const { return artName; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QString artName;
+    QPixmap pixmap; // rendered for the device pixel ratio it was last painted at
+    bool pressed = false;
+};
+
+/// A bucket of the board: a picture control that carries the bucket's state.
+/// It shows what zeichnen last drew, not the live state, so a locked board
+/// keeps its final colours.
+class teimer : public Picture, public eimerzustand {
+    Q_OBJECT
+public:
+    explicit teimer(QWidget *parent);
+
+    /// Draws the current fill and owner into the picture.
+    void malen();
+    std::int32_t bildinhalt() const { return gemalt_inhalt; }
+    std::int32_t bildfarbe() const { return gemalt_farbe; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::int32_t gemalt_inhalt = 0;
+    std::int32_t gemalt_farbe = 0;
+};
+
+class TForm1 : public QWidget, public anzeigeoperationen {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Components, in the order they are created (later ones lie above).
+    Picture *im2;
+    Picture *Image1;
+    Picture *Image2;
+    Picture *fl1;
+    Picture *fl2;
+    Picture *Image3;
+    QLabel *felder1;
+    QLabel *einh1;
+    QLabel *felder2;
+    QLabel *einh2;
+    Picture *mibo;
+    Picture *mibo1;
+    Picture *mibo2;
+    Picture *mibo3;
+    Picture *Image5;
+    Picture *Image4;
+    Picture *Image6;
+    QTimer *Timer1;
+
+    teimer &bucket(int spalte, int zeile) const;
+
+    void zeichnen(int spalte, int zeile) override;
+    void anzeige(int anzahl1, int anzahl2, int menge1, int menge2) override;
+    void fleck(int p) override;
+    void aktivieren() override;
+    void gewinnermeldung() override;
+
+    void Timer1Timer();
+    void Image1Click();
+    void Image2Click();
+    void Image4Click();
+    void Image6Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    void FormMouseDown(QMouseEvent *event);
+    void FormMouseMove(QMouseEvent *event);
+    void im2MouseUp(QMouseEvent *event);
+
+    bool activated = false;
+    Qt::MouseButton dragButton = Qt::NoButton;
+};
+
+extern TForm1 *Form1;
+
+// Mascot animation: the current phase 1..4 (0 before the first tick) and the
+// clock reading at which it began.
+extern std::int32_t phase;
+extern std::int64_t zeit;
+
+// Dragging the window by its face: in progress, and where the press was.
+extern bool ziehen;
+extern std::int32_t startx;
+extern std::int32_t starty;

@@ -1,0 +1,41 @@
+#include "platform.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+namespace {
+
+std::int64_t monotonicMs()
+{
+    // QElapsedTimer's monotonic reference is the system's; msecsSinceReference
+    // reads it without needing a started timer.
+    QElapsedTimer t;
+    t.start();
+    return t.msecsSinceReference();
+}
+
+std::int64_t (*tickSource)() = &monotonicMs;
+
+} // namespace
+
+std::int64_t GetTickCount64()
+{
+    return tickSource();
+}
+
+void setTickSource(std::int64_t (*source)())
+{
+    tickSource = source ? source : &monotonicMs;
+}
+
+QRegion CreateEllipticRgn(int x1, int y1, int x2, int y2)
+{
+    return QRegion(x1, y1, x2 - x1, y2 - y1, QRegion::Ellipse);
+}
+
+void SetWindowRgn(QWidget &window, const QRegion &region, bool redraw)
+{
+    window.setMask(region);
+    if (redraw)
+        window.update();
+}
