@@ -371,8 +371,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 void TForm1::FormMouseDown(QMouseEvent *event)
 {
-    if (ziehen)
-        return; // a second button during a drag changes nothing
+    // A second button pressed during a drag changes nothing; but if the
+    // dragging button is no longer held, its release went astray and this
+    // press starts afresh.
+    if (ziehen && (event->buttons() & dragButton) && event->button() != dragButton)
+        return;
     ziehen = true;
     dragButton = event->button();
     const QPoint pos = event->position().toPoint();
@@ -384,8 +387,7 @@ void TForm1::FormMouseMove(QMouseEvent *event)
 {
     if (!ziehen)
         return;
-    // Never follow the pointer once the dragging button is up, even if its
-    // release went astray.
+    // Never follow the pointer once the dragging button is up.
     if (!(event->buttons() & dragButton)) {
         ziehen = false;
         return;
