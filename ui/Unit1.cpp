@@ -149,6 +149,8 @@ void teimer::paintEvent(QPaintEvent *)
 TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("Plokko!"));
+    // Hints even when no window manager ever activates the window.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
