@@ -1,11 +1,20 @@
+// The help box: the rules of the game in a scrollable text.
 #pragma once
+
+#include <QPlainTextEdit>
 
 #include "dialog.h"
 
 class TForm5 : public GameDialog {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget *parent = nullptr) : GameDialog(parent) {}
+    explicit TForm5(QWidget *parent = nullptr);
+
+    DialogLabel *Label1;   ///< "So funktioniert das Spiel"
+    QPlainTextEdit *Memo1; ///< the rules, read-only
+    DialogPicture *Image1; ///< OK
+
+    void Image1Click();
 };
 
 extern TForm5 *Form5;

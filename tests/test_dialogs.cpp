@@ -1,0 +1,700 @@
+// The four boxes on the offscreen platform: their layout, the frame, the
+// answers they give, keys they must ignore, where they appear, the help
+// text, and that a box open in a nested loop never keeps the game from
+// ending. Boxes are answered from zero-time timers inside their real modal
+// loop; a watchdog closes any box that is left open, so no test can hang.
+//
+// Run with a font resolution of 144 dpi (see CMakeLists.txt) the layout
+// tests check the scaled layout; PLOKKO_EXPECT_SCALE says what to expect.
+#include <QtTest>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <map>
+#include <memory>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "rules.h"
+
+char *toString(const DialogResult &r)
+{
+    switch (r) {
+    case DialogResult::Cancel: return qstrdup("Cancel");
+    case DialogResult::Ok: return qstrdup("Ok");
+    case DialogResult::Yes: return qstrdup("Yes");
+    case DialogResult::No: return qstrdup("No");
+    }
+    return qstrdup("?");
+}
+
+namespace {
+
+const QColor grey(128, 128, 128);
+const QColor crimson(217, 0, 88);
+const QColor blue(55, 0, 247);
+const QColor maroon(128, 0, 0);
+const QColor green(0, 128, 0);
+const QColor frameGrey(170, 170, 170);
+
+std::unique_ptr<GameDialog> makeDialog(int form)
+{
+    switch (form) {
+    case 2: return std::make_unique<TForm2>();
+    case 3: return std::make_unique<TForm3>();
+    case 4: return std::make_unique<TForm4>();
+    case 5: return std::make_unique<TForm5>();
+    }
+    return {};
+}
+
+/// The named components of a box.
+std::map<QString, QWidget *> partsOf(GameDialog &d)
+{
+    if (auto *f = qobject_cast<TForm2 *>(&d))
+        return {{"Image1", f->Image1}, {"Label1", f->Label1}, {"Label2", f->Label2}, {"Image2", f->Image2}};
+    if (auto *f = qobject_cast<TForm3 *>(&d))
+        return {{"Label1", f->Label1}, {"Label2", f->Label2}, {"Label3", f->Label3}, {"Label4", f->Label4},
+                {"Label5", f->Label5}, {"Image2", f->Image2}, {"Image1", f->Image1}};
+    if (auto *f = qobject_cast<TForm4 *>(&d))
+        return {{"Label1", f->Label1}, {"Label2", f->Label2}, {"Label3", f->Label3}};
+    if (auto *f = qobject_cast<TForm5 *>(&d))
+        return {{"Label1", f->Label1}, {"Memo1", f->Memo1}, {"Image1", f->Image1}};
+    return {};
+}
+
+QWidget *part(GameDialog &d, const QString &name)
+{
+    const auto parts = partsOf(d);
+    const auto it = parts.find(name);
+    return it == parts.end() ? nullptr : it->second;
+}
+
+const QStringList helpLines = {
+    QStringLiteral("Die zwei Spieler müssen abwechselnd die Farbeimer "),
+    QStringLiteral("füllen, indem sie auf einen Eimer (graue Kreise) klicken."),
+    QStringLiteral("Man kann nur in einen leeren oder in einen eigenen "),
+    QStringLiteral("etwas "),
+    QStringLiteral("hineinfüllen."),
+    QStringLiteral("Wenn ein Eimer voll ist (die großen nach dreimaligem "),
+    QStringLiteral("Füllen, die mittleren nach zweimal, die kleinen nach "),
+    QStringLiteral("einmal) und man noch etwas hineinfüllt, läuft er über."),
+    QStringLiteral("Das heißt, er selber wird leer, während die Nachbareimer "),
+    QStringLiteral("(links, rechts, oben, unten) um 1 angefüllt werden."),
+    QStringLiteral("Die Nachbareimer nehmen dann die Farbe des "),
+    QStringLiteral("übergelaufenen Eimers an."),
+    QStringLiteral("So kann man also Eimer erobern."),
+    QStringLiteral("Leicht kann eine Kettenreaktion entstehen."),
+    QStringLiteral("Wenn ein Spieler es geschafft hat, dass vom anderen "),
+    QStringLiteral("keine Eimer mehr existieren, hat er gewonnen."),
+};
+
+/// Shows the box modally and runs `whileOpen` from inside its loop. A box
+/// still open after five seconds is closed and the test fails.
+DialogResult runModal(GameDialog &d, const std::function<void()> &whileOpen)
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &d, [&d] {
+        d.close();
+        QFAIL("the box was still open after 5 s");
+    });
+    watchdog.start(5000);
+    QTimer::singleShot(0, &d, whileOpen);
+    return d.ShowModal();
+}
+
+/// Runs the application's main loop until something ends it and returns its
+/// status; -1 if a watchdog had to end it after five seconds.
+int runApplication()
+{
+    bool stuck = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [&stuck] {
+        stuck = true;
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(5000);
+    const int status = QCoreApplication::exec();
+    return stuck ? -1 : status;
+}
+
+/// Counts paint events of one widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        GameDialog::testAnswer = nullptr;
+        gewinner = 0;
+    }
+
+    void scaling()
+    {
+        const double expected = qEnvironmentVariableIsSet("PLOKKO_EXPECT_SCALE")
+            ? qEnvironmentVariable("PLOKKO_EXPECT_SCALE").toDouble()
+            : 1.0;
+        TForm4 d;
+        QCOMPARE(d.scale(), expected);
+        QCOMPARE(d.scale(), d.logicalDpiY() / 96.0);
+    }
+
+    void frame_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("winner") << 2 << QSize(163, 114);
+        QTest::newRow("info") << 3 << QSize(298, 172);
+        QTest::newRow("confirm") << 4 << QSize(154, 78);
+        QTest::newRow("help") << 5 << QSize(408, 275);
+    }
+
+    // Size, window kind, and the thin light grey border around black.
+    void frame()
+    {
+        QFETCH(int, form);
+        QFETCH(QSize, size);
+        const auto d = makeDialog(form);
+        QCOMPARE(d->size(), QSize(d->px(size.width()), d->px(size.height())));
+        QCOMPARE(d->minimumSize(), d->maximumSize());
+        QVERIFY(d->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(d->windowModality(), Qt::ApplicationModal);
+
+        const QImage img = d->grab().toImage();
+        const int w = img.width(), h = img.height();
+        QCOMPARE(QSize(w, h), d->size());
+        for (const QPoint p : {QPoint(0, 0), QPoint(w / 2, 0), QPoint(w - 1, 0), QPoint(0, h / 2), QPoint(w - 1, h / 2),
+                               QPoint(0, h - 1), QPoint(w / 2, h - 1), QPoint(w - 1, h - 1)})
+            QVERIFY2(img.pixelColor(p) == frameGrey, qPrintable(QStringLiteral("border at %1,%2").arg(p.x()).arg(p.y())));
+        for (const QPoint p : {QPoint(1, 1), QPoint(w - 2, 1), QPoint(1, h / 2), QPoint(w - 2, h / 2), QPoint(1, h - 2),
+                               QPoint(w - 2, h - 2)})
+            QVERIFY2(img.pixelColor(p) == QColor(Qt::black), qPrintable(QStringLiteral("inside at %1,%2").arg(p.x()).arg(p.y())));
+    }
+
+    void components_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry"); // width -1: a label sized to its text
+        QTest::addColumn<QString>("text");   // for pictures, the artwork
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<bool>("hand");
+        QTest::addColumn<bool>("special"); // underlined label, stretched picture
+
+        const auto label = [](const char *row, int form, const char *name, int x, int y, const QString &text, int size,
+                              const QColor &colour, bool hand = false, bool underline = false) {
+            QTest::newRow(row) << form << QString::fromLatin1(name) << QRect(x, y, -1, -1) << text << size << colour
+                               << hand << underline;
+        };
+        const auto picture = [](const char *row, int form, const char *name, QRect geometry, const char *art,
+                                bool hand, bool stretch = false) {
+            QTest::newRow(row) << form << QString::fromLatin1(name) << geometry << QString::fromLatin1(art) << 0
+                               << QColor() << hand << stretch;
+        };
+
+        picture("winner Image1", 2, "Image1", {1, 2, 161, 33}, "title", false, true);
+        label("winner Label1", 2, "Label1", 48, 44, QStringLiteral("Spieler 0"), 16, maroon);
+        label("winner Label2", 2, "Label2", 24, 60, QStringLiteral("hat gewonnen!"), 16, green);
+        picture("winner Image2", 2, "Image2", {64, 88, 40, 24}, "ok", true);
+
+        label("info Label1", 3, "Label1", 5, 8, QStringLiteral("Info"), 20, grey, false, true);
+        label("info Label2", 3, "Label2", 5, 40, QStringLiteral("Plokko!  V1.2"), 16, grey);
+        label("info Label3", 3, "Label3", 5, 64, QStringLiteral("Ein Spiel für zwei Spieler"), 16, grey);
+        label("info Label4", 3, "Label4", 5, 88, QStringLiteral("Idee, Programm und Grafik:"), 16, grey);
+        label("info Label5", 3, "Label5", 5, 112, QStringLiteral("das Plokko-Team"), 16, grey);
+        picture("info Image2", 3, "Image2", {248, 8, 41, 77}, "mascot_whole", false);
+        picture("info Image1", 3, "Image1", {136, 144, 40, 24}, "ok", true);
+
+        label("confirm Label1", 4, "Label1", 44, 8, QStringLiteral("Wirklich?"), 16, grey);
+        label("confirm Label2", 4, "Label2", 32, 40, QStringLiteral("Ja"), 16, grey, true);
+        label("confirm Label3", 4, "Label3", 88, 40, QStringLiteral("Nein"), 16, grey, true);
+
+        label("help Label1", 5, "Label1", 8, 8, QStringLiteral("So funktioniert das Spiel"), 16, grey);
+        QTest::newRow("help Memo1") << 5 << QStringLiteral("Memo1") << QRect(8, 32, 393, 201) << QString() << 13
+                                    << grey << false << false;
+        picture("help Image1", 5, "Image1", {184, 248, 40, 24}, "ok", true);
+    }
+
+    // Every component as laid out, scaled by the box's factor.
+    void components()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(QColor, colour);
+        QFETCH(bool, hand);
+        QFETCH(bool, special);
+
+        const auto d = makeDialog(form);
+        QWidget *w = part(*d, name);
+        QVERIFY(w);
+        QCOMPARE(w->parentWidget(), d.get());
+        QVERIFY(!w->isHidden());
+        QCOMPARE(w->pos(), QPoint(d->px(geometry.x()), d->px(geometry.y())));
+        if (geometry.width() >= 0)
+            QCOMPARE(w->size(), QSize(d->px(geometry.width()), d->px(geometry.height())));
+        QCOMPARE(w->cursor().shape(), hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+
+        if (auto *pic = qobject_cast<DialogPicture *>(w)) {
+            QCOMPARE(pic->art(), text);
+            QCOMPARE(pic->stretch(), special);
+            return;
+        }
+        QCOMPARE(w->font().family(), QStringLiteral("Arial"));
+        QVERIFY(w->font().bold());
+        QCOMPARE(w->font().pixelSize(), d->px(pixelSize));
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) {
+            QCOMPARE(memo->palette().color(QPalette::Text), colour);
+            QCOMPARE(memo->palette().color(QPalette::Base), QColor(Qt::black));
+            return;
+        }
+        auto *label = qobject_cast<DialogLabel *>(w);
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->size(), label->sizeHint());
+        QCOMPARE(label->font().underline(), special);
+        QCOMPARE(label->colour(), colour);
+        QVERIFY(label->autoFillBackground());
+        QCOMPARE(label->palette().color(QPalette::Window), QColor(Qt::black));
+    }
+
+    void labelsStayInside_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("winner") << 2;
+        QTest::newRow("info") << 3;
+        QTest::newRow("confirm") << 4;
+        QTest::newRow("help") << 5;
+    }
+
+    // No text runs over the border or under a picture or the memo.
+    void labelsStayInside()
+    {
+        QFETCH(int, form);
+        const auto d = makeDialog(form);
+        const QRect inside = d->rect().adjusted(1, 1, -1, -1);
+        const auto parts = partsOf(*d);
+        for (const auto &[name, w] : parts) {
+            if (!qobject_cast<DialogLabel *>(w))
+                continue;
+            QVERIFY2(inside.contains(w->geometry()), qPrintable(name));
+            for (const auto &[otherName, other] : parts)
+                if (!qobject_cast<DialogLabel *>(other))
+                    QVERIFY2(!w->geometry().intersects(other->geometry()), qPrintable(name + " / " + otherName));
+        }
+    }
+
+    void helpMemo()
+    {
+        TForm5 d;
+        QPlainTextEdit *memo = d.Memo1;
+        QVERIFY(memo->isReadOnly());
+        QCOMPARE(memo->frameShape(), QFrame::NoFrame);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(!(memo->focusPolicy() & Qt::TabFocus));
+        QCOMPARE(memo->document()->blockCount(), int(helpLines.size()));
+        for (int i = 0; i < helpLines.size(); ++i)
+            QCOMPARE(memo->document()->findBlockByNumber(i).text(), helpLines[i]);
+        QCOMPARE(memo->toPlainText(), helpLines.join(QLatin1Char('\n')));
+    }
+
+    // The reader finds the text where they left it; Tab never reaches it.
+    void helpKeepsScrollPositionAndSkipsTab()
+    {
+        TForm5 d;
+        QScrollBar *bar = d.Memo1->verticalScrollBar();
+        int left = -1;
+        QCOMPARE(runModal(d,
+                          [&] {
+                              QVERIFY(bar->maximum() > 0);
+                              bar->setValue(bar->maximum());
+                              left = bar->value();
+                              QTest::mouseClick(d.Image1, Qt::LeftButton);
+                          }),
+                 DialogResult::Ok);
+        QVERIFY(left > 0);
+
+        int found = -1;
+        bool memoFocused = true;
+        QCOMPARE(runModal(d,
+                          [&] {
+                              found = bar->value();
+                              for (int i = 0; i < 3; ++i)
+                                  QTest::keyClick(d.windowHandle(), Qt::Key_Tab);
+                              memoFocused = d.Memo1->hasFocus();
+                              QTest::mouseClick(d.Image1, Qt::LeftButton);
+                          }),
+                 DialogResult::Ok);
+        QCOMPARE(found, left);
+        QVERIFY(!memoFocused);
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("action"); // "click X", "drag X" (released elsewhere), "right X", "close"
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<DialogResult>("result");
+
+        QTest::newRow("confirm Ja") << 4 << "click Label2" << true << DialogResult::Yes;
+        QTest::newRow("confirm Nein") << 4 << "click Label3" << true << DialogResult::No;
+        QTest::newRow("confirm close") << 4 << "close" << true << DialogResult::Cancel;
+        QTest::newRow("confirm question") << 4 << "click Label1" << false << DialogResult::Cancel;
+        QTest::newRow("confirm Ja released off") << 4 << "drag Label2" << false << DialogResult::Cancel;
+        QTest::newRow("confirm Ja right button") << 4 << "right Label2" << false << DialogResult::Cancel;
+        QTest::newRow("winner OK") << 2 << "click Image2" << true << DialogResult::Ok;
+        QTest::newRow("winner title") << 2 << "click Image1" << false << DialogResult::Cancel;
+        QTest::newRow("winner OK released off") << 2 << "drag Image2" << false << DialogResult::Cancel;
+        QTest::newRow("winner close") << 2 << "close" << true << DialogResult::Cancel;
+        QTest::newRow("info OK") << 3 << "click Image1" << true << DialogResult::Ok;
+        QTest::newRow("info mascot") << 3 << "click Image2" << false << DialogResult::Cancel;
+        QTest::newRow("info close") << 3 << "close" << true << DialogResult::Cancel;
+        QTest::newRow("help OK") << 5 << "click Image1" << true << DialogResult::Ok;
+        QTest::newRow("help close") << 5 << "close" << true << DialogResult::Cancel;
+    }
+
+    // What each way of closing a box hands back, through the real modal loop.
+    void answers()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, action);
+        QFETCH(bool, closes);
+        QFETCH(DialogResult, result);
+
+        const auto d = makeDialog(form);
+        const QStringList words = action.split(QLatin1Char(' '));
+        bool modalWhileOpen = false;
+        bool openAfter = true;
+        const DialogResult r = runModal(*d, [&] {
+            modalWhileOpen = d->isVisible() && QApplication::activeModalWidget() == d.get();
+            if (words[0] == QLatin1String("close")) {
+                d->close();
+            } else {
+                QWidget *w = part(*d, words[1]);
+                QVERIFY(w);
+                if (words[0] == QLatin1String("click")) {
+                    QTest::mouseClick(w, Qt::LeftButton);
+                } else if (words[0] == QLatin1String("right")) {
+                    QTest::mouseClick(w, Qt::RightButton);
+                } else {
+                    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(2, 2));
+                    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(w->width() + 3, w->height() + 3));
+                }
+            }
+            openAfter = d->isVisible();
+            if (openAfter)
+                d->close();
+        });
+        QVERIFY(modalWhileOpen);
+        QCOMPARE(openAfter, !closes);
+        QCOMPARE(r, result);
+        QVERIFY(d->isHidden());
+    }
+
+    void ignoresKeys_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<bool>("memoFocused");
+        QTest::newRow("winner") << 2 << false;
+        QTest::newRow("info") << 3 << false;
+        QTest::newRow("confirm") << 4 << false;
+        QTest::newRow("help") << 5 << false;
+        QTest::newRow("help, memo clicked") << 5 << true;
+    }
+
+    // Escape, Enter and Return leave the box open; it still answers afterwards.
+    void ignoresKeys()
+    {
+        QFETCH(int, form);
+        QFETCH(bool, memoFocused);
+        const auto d = makeDialog(form);
+        QStringList closedBy;
+        const DialogResult r = runModal(*d, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(d.get()));
+            if (memoFocused) {
+                auto *memo = qobject_cast<TForm5 *>(d.get())->Memo1;
+                QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+                QVERIFY(memo->hasFocus());
+            }
+            for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Enter, Qt::Key_Return}) {
+                QTest::keyClick(d->windowHandle(), key);
+                if (!d->isVisible())
+                    closedBy << QKeySequence(key).toString();
+            }
+            d->close();
+        });
+        QCOMPARE(closedBy, QStringList());
+        QCOMPARE(r, DialogResult::Cancel);
+    }
+
+    // The winner's number and colour, read afresh on every showing.
+    void winnerAnnouncement()
+    {
+        TForm2 d;
+        QCOMPARE(d.Label1->text(), QStringLiteral("Spieler 0"));
+
+        struct Seen {
+            QString text;
+            QColor colour1, colour2;
+            bool fits = false;
+        };
+        const auto announce = [&d](int winner) {
+            gewinner = winner;
+            Seen seen;
+            const DialogResult r = runModal(d, [&] {
+                seen = {d.Label1->text(), d.Label1->colour(), d.Label2->colour(),
+                        d.Label1->size() == d.Label1->sizeHint()};
+                QTest::mouseClick(d.Image2, Qt::LeftButton);
+            });
+            if (r != DialogResult::Ok)
+                seen.text = QStringLiteral("not answered by OK");
+            return seen;
+        };
+
+        Seen s = announce(2);
+        QCOMPARE(s.text, QStringLiteral("Spieler 2"));
+        QCOMPARE(s.colour1, blue);
+        QCOMPARE(s.colour2, blue);
+        QVERIFY(s.fits);
+
+        s = announce(1);
+        QCOMPARE(s.text, QStringLiteral("Spieler 1"));
+        QCOMPARE(s.colour1, crimson);
+        QCOMPARE(s.colour2, crimson);
+
+        // Not a winner the rules can produce: shown as it is, colours kept.
+        s = announce(-7);
+        QCOMPARE(s.text, QStringLiteral("Spieler -7"));
+        QCOMPARE(s.colour1, crimson);
+        s = announce(4);
+        QCOMPARE(s.text, QStringLiteral("Spieler 4"));
+        QCOMPARE(s.colour2, crimson);
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("winner") << 2;
+        QTest::newRow("info") << 3;
+        QTest::newRow("confirm") << 4;
+        QTest::newRow("help") << 5;
+    }
+
+    // Centred on the screen the first time, in the same place every time
+    // after. Answered through the test seam, which must show the box too.
+    void placement()
+    {
+        QFETCH(int, form);
+        const auto d = makeDialog(form);
+        QList<QRect> shownAt;
+        GameDialog::testAnswer = [&](GameDialog &shown) {
+            shownAt << (shown.isVisible() ? shown.geometry() : QRect());
+            return DialogResult::No;
+        };
+        QCOMPARE(d->ShowModal(), DialogResult::No);
+        QVERIFY(d->isHidden());
+        d->move(3, 3); // as if something had tried to move it
+        QCOMPARE(d->ShowModal(), DialogResult::No);
+        QCOMPARE(shownAt.size(), 2);
+
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect first = shownAt[0];
+        QCOMPARE(first.size(), d->size());
+        QVERIFY2(qAbs(first.center().x() - screen.center().x()) <= 1 && qAbs(first.center().y() - screen.center().y()) <= 1,
+                 qPrintable(QStringLiteral("centre %1,%2").arg(first.center().x()).arg(first.center().y())));
+        QCOMPARE(shownAt[1], first);
+    }
+
+    // While a box is open the window behind takes no input but stays alive.
+    void mainWindowBlockedButAlive()
+    {
+        QWidget main;
+        main.resize(200, 200);
+        auto *button = new QPushButton(QStringLiteral("x"), &main);
+        button->setGeometry(10, 10, 80, 30);
+        int pressed = 0;
+        connect(button, &QPushButton::clicked, &main, [&] { ++pressed; });
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, &main, [&] { ++ticks; });
+        PaintCounter painted;
+        main.installEventFilter(&painted);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        QCOMPARE(pressed, 1); // reachable without a box
+
+        TForm4 d;
+        int paintsBefore = 0;
+        int ticksWhileOpen = 0;
+        int paintsWhileOpen = 0;
+        const DialogResult r = runModal(d, [&] {
+            QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+            QTest::keyClick(main.windowHandle(), Qt::Key_Space);
+            ticks = 0;
+            paintsBefore = painted.paints;
+            ticker.start(5);
+            main.update();
+            QTimer::singleShot(100, &d, [&] {
+                ticksWhileOpen = ticks;
+                paintsWhileOpen = painted.paints - paintsBefore;
+                QTest::mouseClick(d.Label3, Qt::LeftButton);
+            });
+        });
+        QCOMPARE(r, DialogResult::No);
+        QCOMPARE(pressed, 1);
+        QVERIFY(ticksWhileOpen > 0);
+        QVERIFY(paintsWhileOpen > 0);
+    }
+
+    void endsWhileOpen_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("how");
+        const QStringList ways = {"close main window", "quit", "exit", "hide main window", "delete main window"};
+        for (const QString &how : ways)
+            QTest::newRow(qPrintable("winner, " + how)) << 2 << how;
+        for (int form : {3, 4, 5})
+            QTest::newRow(qPrintable(QStringLiteral("form %1, close main window").arg(form)))
+                << form << QStringLiteral("close main window");
+        QTest::newRow("confirm, quit") << 4 << QStringLiteral("quit");
+    }
+
+    // A box opened from a click handler in the main loop, the game ending
+    // while it is open: the box returns Cancel, the handler finishes, the
+    // application's loop ends normally.
+    void endsWhileOpen()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, how);
+        auto main = std::make_unique<QWidget>();
+        main->resize(100, 100);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        const auto d = makeDialog(form);
+
+        bool handlerReturned = false;
+        bool wasOpen = false;
+        DialogResult r = DialogResult::Yes;
+        QObject handler; // not the main window: one row deletes that while the handler runs
+        QTimer::singleShot(0, &handler, [&] {
+            r = d->ShowModal();
+            handlerReturned = true;
+            QCoreApplication::exit(0); // nothing else would end the loop after a hide
+        });
+        QTimer::singleShot(20, d.get(), [&] {
+            wasOpen = d->isVisible();
+            if (how == QLatin1String("close main window"))
+                main->close();
+            else if (how == QLatin1String("quit"))
+                QCoreApplication::quit();
+            else if (how == QLatin1String("exit"))
+                QCoreApplication::exit(0);
+            else if (how == QLatin1String("hide main window"))
+                main->hide();
+            else
+                main.reset();
+        });
+        QCOMPARE(runApplication(), 0);
+        QVERIFY(wasOpen);
+        QVERIFY(handlerReturned);
+        QCOMPARE(r, DialogResult::Cancel);
+        QVERIFY(d->isHidden());
+
+        // The application is usable afterwards: a new box waits again.
+        QCOMPARE(runModal(*d, [&] { d->close(); }), DialogResult::Cancel);
+    }
+
+    void winnerBoxInsideClick_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("OK") << QStringLiteral("ok");
+        QTest::newRow("box closed") << QStringLiteral("close box");
+        QTest::newRow("main window closed") << QStringLiteral("close main window");
+        QTest::newRow("quit") << QStringLiteral("quit");
+    }
+
+    // The real game: the winning click waits in the winner box; however the
+    // box or the game ends, the click returns and the board stays locked.
+    void winnerBoxInsideClick()
+    {
+        QFETCH(QString, how);
+        TForm1 form1;
+        Form1 = &form1;
+        TForm2 form2;
+        Form2 = &form2;
+        form1.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form1));
+
+        // Player 1 takes a corner, player 2 the bucket below it; the corner
+        // overflows on player 1's next click and player 2 owns nothing.
+        QTest::mouseClick(&form1.bucket(1, 1), Qt::LeftButton);
+        QTest::mouseClick(&form1.bucket(1, 2), Qt::LeftButton);
+        QCOMPARE(form2.isVisible(), false);
+
+        bool clickReturned = false;
+        bool boardLocked = false;
+        bool mainShownAfter = false;
+        QString announced;
+        QTimer::singleShot(0, &form1, [&] {
+            QTest::mouseClick(&form1.bucket(1, 1), Qt::LeftButton);
+            clickReturned = true;
+            boardLocked = true;
+            for (int s = 1; s <= felder; ++s)
+                for (int z = 1; z <= felder; ++z)
+                    boardLocked = boardLocked && eimer[s][z]->farbe == gesperrt;
+            mainShownAfter = form1.isVisible();
+            QCoreApplication::exit(0);
+        });
+        QTimer::singleShot(30, &form2, [&] {
+            if (form2.isVisible())
+                announced = form2.Label1->text();
+            if (how == QLatin1String("ok"))
+                QTest::mouseClick(form2.Image2, Qt::LeftButton);
+            else if (how == QLatin1String("close box"))
+                form2.close();
+            else if (how == QLatin1String("close main window"))
+                form1.close();
+            else
+                QCoreApplication::quit();
+        });
+        const int status = runApplication();
+        Form1 = nullptr;
+        Form2 = nullptr;
+        QCOMPARE(status, 0);
+        QCOMPARE(announced, QStringLiteral("Spieler 1"));
+        QVERIFY(clickReturned);
+        QVERIFY(boardLocked);
+        QVERIFY(form2.isHidden());
+        if (how == QLatin1String("ok") || how == QLatin1String("close box"))
+            QVERIFY(mainShownAfter);
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"
