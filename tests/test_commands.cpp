@@ -1,0 +1,252 @@
+// The four command buttons of the main window and the boxes they open,
+// answered through the boxes' test seam.
+#include <QtTest>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "platform.h"
+
+Q_DECLARE_METATYPE(DialogResult)
+
+namespace {
+
+// A board in play: player 1 owns (3,3) with 2, player 2 owns (4,4) with 1.
+void playSomeMoves(TForm1 &form)
+{
+    for (auto [s, z] : {std::pair{3, 3}, {4, 4}, {3, 3}})
+        QTest::mouseClick(&form.bucket(s, z), Qt::LeftButton);
+}
+
+// Player 1 wins on the third move.
+void finishAGame(TForm1 &form)
+{
+    for (auto [s, z] : {std::pair{1, 1}, {2, 1}, {1, 1}})
+        QTest::mouseClick(&form.bucket(s, z), Qt::LeftButton);
+}
+
+struct GameState {
+    std::vector<std::pair<int, int>> cells;
+    int spieler, zuege, gewinner;
+    QStringList counters;
+    friend bool operator==(const GameState &, const GameState &) = default;
+};
+
+GameState state(const TForm1 &form)
+{
+    GameState g{{}, spieler, zuege, gewinner,
+                {form.felder1->text(), form.einh1->text(), form.felder2->text(), form.einh2->text()}};
+    for (int s = 1; s <= felder; ++s)
+        for (int z = 1; z <= felder; ++z)
+            g.cells.emplace_back(eimer[s][z]->inhalt, eimer[s][z]->farbe);
+    return g;
+}
+
+} // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<TForm4> form4;
+    std::unique_ptr<TForm5> form5;
+    QStringList opened; // which boxes the seam was asked to answer, in order
+
+    QString nameOf(const GameDialog &d) const
+    {
+        if (&d == form2.get())
+            return QStringLiteral("winner");
+        if (&d == form3.get())
+            return QStringLiteral("info");
+        if (&d == form4.get())
+            return QStringLiteral("confirm");
+        if (&d == form5.get())
+            return QStringLiteral("help");
+        return QStringLiteral("?");
+    }
+
+    void answerWith(DialogResult answer)
+    {
+        GameDialog::testAnswer = [this, answer](GameDialog &d) {
+            opened << nameOf(d);
+            return d.isVisible() ? answer : DialogResult::Cancel;
+        };
+    }
+
+private slots:
+    void init()
+    {
+        opened.clear();
+        form1 = std::make_unique<TForm1>();
+        Form1 = form1.get();
+        form2 = std::make_unique<TForm2>();
+        Form2 = form2.get();
+        form3 = std::make_unique<TForm3>();
+        Form3 = form3.get();
+        form4 = std::make_unique<TForm4>();
+        Form4 = form4.get();
+        form5 = std::make_unique<TForm5>();
+        Form5 = form5.get();
+        answerWith(DialogResult::Ok);
+        form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+    }
+
+    void cleanup()
+    {
+        GameDialog::testAnswer = nullptr;
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Form3 = nullptr;
+        Form4 = nullptr;
+        Form5 = nullptr;
+        form5.reset();
+        form4.reset();
+        form3.reset();
+        form2.reset();
+        form1.reset();
+    }
+
+    void guardedButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<DialogResult>("answer");
+        QTest::addColumn<bool>("newGame");
+        QTest::addColumn<bool>("closed");
+
+        QTest::newRow("new game, Ja") << "Image4" << DialogResult::Yes << true << false;
+        QTest::newRow("new game, Nein") << "Image4" << DialogResult::No << false << false;
+        QTest::newRow("new game, closed") << "Image4" << DialogResult::Cancel << false << false;
+        QTest::newRow("quit, Ja") << "Image1" << DialogResult::Yes << false << true;
+        QTest::newRow("quit, Nein") << "Image1" << DialogResult::No << false << false;
+        QTest::newRow("quit, closed") << "Image1" << DialogResult::Cancel << false << false;
+    }
+
+    void guardedButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(DialogResult, answer);
+        QFETCH(bool, newGame);
+        QFETCH(bool, closed);
+
+        playSomeMoves(*form1);
+        const GameState before = state(*form1);
+        answerWith(answer);
+        QTest::mouseClick(button == QLatin1String("Image4") ? form1->Image4 : form1->Image1, Qt::LeftButton);
+
+        QCOMPARE(opened, QStringList{QStringLiteral("confirm")});
+        QCOMPARE(form4->isVisible(), false);
+        QCOMPARE(form1->isVisible(), !closed);
+        if (newGame) {
+            QCOMPARE(zuege, 0);
+            QCOMPARE(spieler, 1);
+            QCOMPARE(form1->felder1->text(), QStringLiteral("0"));
+            for (int s = 1; s <= felder; ++s)
+                for (int z = 1; z <= felder; ++z)
+                    QCOMPARE(eimer[s][z]->inhalt, 0);
+        } else {
+            QVERIFY(state(*form1) == before);
+        }
+    }
+
+    void newGameUnlocksAFinishedBoard()
+    {
+        answerWith(DialogResult::Ok);
+        finishAGame(*form1);
+        QCOMPARE(opened, QStringList{QStringLiteral("winner")});
+        answerWith(DialogResult::Yes);
+        QTest::mouseClick(form1->Image4, Qt::LeftButton);
+        for (int s = 1; s <= felder; ++s)
+            for (int z = 1; z <= felder; ++z) {
+                QCOMPARE(eimer[s][z]->farbe, 0);
+                QCOMPARE(form1->bucket(s, z).cursor().shape(), Qt::PointingHandCursor);
+            }
+        QTest::mouseClick(&form1->bucket(6, 6), Qt::LeftButton);
+        QCOMPARE(zuege, 1);
+    }
+
+    void lookingThingsUpChangesNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("help mid-game") << "Image2" << "help" << false;
+        QTest::newRow("info mid-game") << "Image6" << "info" << false;
+        QTest::newRow("help on a finished board") << "Image2" << "help" << true;
+        QTest::newRow("info on a finished board") << "Image6" << "info" << true;
+    }
+
+    void lookingThingsUpChangesNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, box);
+        QFETCH(bool, finished);
+
+        if (finished)
+            finishAGame(*form1);
+        else
+            playSomeMoves(*form1);
+        opened.clear();
+        const GameState before = state(*form1);
+        QTest::mouseClick(button == QLatin1String("Image2") ? form1->Image2 : form1->Image6, Qt::LeftButton);
+        QCOMPARE(opened, QStringList{box});
+        QVERIFY(state(*form1) == before);
+        QVERIFY(form1->isVisible());
+    }
+
+    void buttonsNeedARealClick()
+    {
+        Picture *help = form1->Image2;
+        QTest::mouseClick(help, Qt::RightButton);
+        QTest::mousePress(help, Qt::LeftButton);
+        QTest::mouseRelease(help, Qt::LeftButton, {}, QPoint(40, 40)); // released off the button
+        QVERIFY(opened.isEmpty());
+        // A double click opens the box once: its second press is no click.
+        const QPointF p(8, 8);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                               QEvent::MouseButtonRelease}) {
+            const bool down = t != QEvent::MouseButtonRelease;
+            QMouseEvent e(t, p, help->mapToGlobal(p), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(help, &e);
+        }
+        QCOMPARE(opened, QStringList{QStringLiteral("help")});
+        // The white corner of the square still belongs to the button.
+        QTest::mouseClick(help, Qt::LeftButton, {}, QPoint(0, 0));
+        QCOMPARE(opened.size(), 2);
+    }
+
+    // The real modal loop: the board takes no click while a box is open,
+    // and the antennae keep blinking.
+    void boxBlocksTheBoardButNotTheMascot()
+    {
+        GameDialog::testAnswer = nullptr;
+        static std::int64_t now = 0;
+        setTickSource([] { return now; });
+        now = zeit + 3501;
+        phase = 1;
+        int phaseWhileOpen = 0;
+        bool boxWasOpen = false;
+        QTimer::singleShot(0, form3.get(), [&] {
+            boxWasOpen = form3->isVisible();
+            QTest::mouseClick(form1->windowHandle(), Qt::LeftButton, {}, QPoint(178, 178));
+            QTimer::singleShot(300, form3.get(), [&] {
+                phaseWhileOpen = phase;
+                QTest::mouseClick(form3->Image1, Qt::LeftButton);
+            });
+        });
+        QTest::mouseClick(form1->Image6, Qt::LeftButton);
+        setTickSource(nullptr);
+        QVERIFY(boxWasOpen);
+        QCOMPARE(zuege, 0);
+        QCOMPARE(phaseWhileOpen, 2);
+        QVERIFY(form3->isHidden());
+    }
+};
+
+QTEST_MAIN(TestCommands)
+#include "test_commands.moc"
