@@ -21,6 +21,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
+#include "paint_counter.h"
 #include "rules.h"
 
 char *toString(const DialogResult &r)
@@ -126,17 +127,6 @@ int runApplication()
     return stuck ? -1 : status;
 }
 
-/// Counts paint events of one widget.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -259,7 +249,7 @@ private slots:
             QCOMPARE(w->size(), QSize(d->px(geometry.width()), d->px(geometry.height())));
         QCOMPARE(w->cursor().shape(), hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
-        if (auto *pic = qobject_cast<DialogPicture *>(w)) {
+        if (auto *pic = qobject_cast<Picture *>(w)) {
             QCOMPARE(pic->art(), text);
             QCOMPARE(pic->stretch(), special);
             return;
@@ -272,7 +262,7 @@ private slots:
             QCOMPARE(memo->palette().color(QPalette::Base), QColor(Qt::black));
             return;
         }
-        auto *label = qobject_cast<DialogLabel *>(w);
+        auto *label = qobject_cast<TextLabel *>(w);
         QVERIFY(label);
         QCOMPARE(label->text(), text);
         QCOMPARE(label->size(), label->sizeHint());
@@ -299,11 +289,11 @@ private slots:
         const QRect inside = d->rect().adjusted(1, 1, -1, -1);
         const auto parts = partsOf(*d);
         for (const auto &[name, w] : parts) {
-            if (!qobject_cast<DialogLabel *>(w))
+            if (!qobject_cast<TextLabel *>(w))
                 continue;
             QVERIFY2(inside.contains(w->geometry()), qPrintable(name));
             for (const auto &[otherName, other] : parts)
-                if (!qobject_cast<DialogLabel *>(other))
+                if (!qobject_cast<TextLabel *>(other))
                     QVERIFY2(!w->geometry().intersects(other->geometry()), qPrintable(name + " / " + otherName));
         }
     }

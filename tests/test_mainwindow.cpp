@@ -6,6 +6,7 @@
 
 #include "Unit1.h"
 #include "artwork.h"
+#include "paint_counter.h"
 #include "platform.h"
 
 namespace {
@@ -13,29 +14,13 @@ namespace {
 std::int64_t fakeNow = 0;
 std::int64_t fakeClock() { return fakeNow; }
 
-QColor rgb(std::uint32_t bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-const QColor grey = rgb(farben[3]);
-const QColor crimson = rgb(farben[1]);
-const QColor blue = rgb(farben[2]);
+const QColor grey = ausBgr(farben[3]);
+const QColor crimson = ausBgr(farben[1]);
+const QColor blue = ausBgr(farben[2]);
 
 /// Cell centre on both axes: 96, 137, 178, 219, 260, 301.
 int centre(int index) { return 96 + 41 * (index - 1); }
 
-/// Counts paint events of one widget.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 int stackIndex(const QWidget *w)
 {

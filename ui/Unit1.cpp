@@ -5,7 +5,6 @@
 // screen as it is computed.
 #include "Unit1.h"
 
-#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -16,7 +15,6 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
-#include "artwork.h"
 #include "platform.h"
 
 TForm1 *Form1 = nullptr;
@@ -34,26 +32,11 @@ constexpr int rasterweite = 41;
 constexpr int rechterRand1 = 136; // player 1's counters grow to the left from here
 constexpr int linkerRand2 = 264;
 
-QColor farbe(std::uint32_t bgr)
+TextLabel *zaehler(QWidget *parent, int x, int y, const QString &hint, std::uint32_t bgr)
 {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-QLabel *zaehler(QWidget *parent, int x, int y, const QString &hint, std::uint32_t bgr)
-{
-    auto *label = new QLabel(QStringLiteral("0"), parent);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(16);
-    font.setBold(true);
-    label->setFont(font);
+    auto *label = new TextLabel(parent, QStringLiteral("0"), 16, ausBgr(bgr));
     label->setToolTip(hint);
-    label->setAutoFillBackground(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::WindowText, farbe(bgr));
-    label->setPalette(pal);
     label->move(x, y);
-    label->adjustSize();
     return label;
 }
 
@@ -70,52 +53,6 @@ Picture *bild(QWidget *parent, const QString &art, int x, int y, int w, int h, c
 }
 
 } // namespace
-
-// --- Picture -----------------------------------------------------------------
-
-Picture::Picture(QWidget *parent, const QString &name) : QWidget(parent), artName(name) {}
-
-void Picture::setArt(const QString &name)
-{
-    if (name == artName)
-        return;
-    artName = name;
-    pixmap = {};
-    update();
-}
-
-void Picture::paintEvent(QPaintEvent *)
-{
-    if (artName.isEmpty())
-        return;
-    const qreal dpr = devicePixelRatioF();
-    if (pixmap.isNull() || pixmap.devicePixelRatio() != dpr)
-        pixmap = artPixmap(artName, dpr);
-    QPainter p(this);
-    p.drawPixmap(QPointF(0, 0), pixmap);
-}
-
-void Picture::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        pressed = true;
-}
-
-void Picture::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool click = pressed && rect().contains(event->position().toPoint());
-    pressed = false;
-    if (click)
-        emit clicked();
-}
-
-void Picture::mouseDoubleClickEvent(QMouseEvent *)
-{
-    // The second press of a double click starts nothing.
-    pressed = false;
-}
 
 // --- teimer ------------------------------------------------------------------
 
@@ -135,11 +72,11 @@ void teimer::paintEvent(QPaintEvent *)
     p.fillRect(rect(), Qt::black);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(::farbe(farben[3]));
+    p.setBrush(ausBgr(farben[3]));
     p.drawEllipse(QRectF(0, 0, d, d));
     if (gemalt_inhalt > 0 && (gemalt_farbe == 1 || gemalt_farbe == 2)) {
         const int m = durchmesser[std::min(gemalt_inhalt, std::clamp(groesse, 1, 3))];
-        p.setBrush(::farbe(farben[gemalt_farbe]));
+        p.setBrush(ausBgr(farben[gemalt_farbe]));
         p.drawEllipse(QRectF(d / 2.0 - m / 2.0, d / 2.0 - m / 2.0, m, m));
     }
 }
@@ -262,7 +199,7 @@ void TForm1::zeichnen(int spalte, int zeile)
 
 void TForm1::anzeige(int anzahl1, int anzahl2, int menge1, int menge2)
 {
-    const auto setzen = [](QLabel *label, int wert, bool rechtsbuendig) {
+    const auto setzen = [](TextLabel *label, int wert, bool rechtsbuendig) {
         const int rechts = label->x() + label->width();
         label->setText(QString::number(wert));
         label->adjustSize();

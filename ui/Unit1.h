@@ -8,40 +8,12 @@
 // splashes over each other).
 #pragma once
 
-#include <QLabel>
-#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 
+#include "controls.h"
 #include "rules.h"
-
-/// A picture control: shows a picture from its top-left corner, unscaled, and
-/// reports a click: a left press and a release over the same control. A
-/// double click is not a click.
-class Picture : public QWidget {
-    Q_OBJECT
-public:
-    explicit Picture(QWidget *parent, const QString &artName = {});
-
-    /// Shows the named picture of the artwork.
-    void setArt(const QString &artName);
-    QString art() const { return artName; }
-
-signals:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-
-private:
-    QString artName;
-    QPixmap pixmap; // rendered for the device pixel ratio it was last painted at
-    bool pressed = false;
-};
 
 /// A bucket of the board: a picture control that carries the bucket's state.
 /// It shows what zeichnen last drew, not the live state, so a locked board
@@ -77,10 +49,10 @@ public:
     Picture *fl1;
     Picture *fl2;
     Picture *Image3;
-    QLabel *felder1;
-    QLabel *einh1;
-    QLabel *felder2;
-    QLabel *einh2;
+    TextLabel *felder1;
+    TextLabel *einh1;
+    TextLabel *felder2;
+    TextLabel *einh2;
     Picture *mibo;
     Picture *mibo1;
     Picture *mibo2;

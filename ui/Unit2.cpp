@@ -8,24 +8,15 @@
 
 TForm2 *Form2 = nullptr;
 
-namespace {
-
-QColor ausBgr(std::uint32_t bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
-} // namespace
-
 TForm2::TForm2(QWidget *parent) : GameDialog(parent)
 {
     setDesignSize(163, 114);
-    Image1 = at(new DialogPicture(this, QStringLiteral("title"), true), 1, 2, 161, 33);
+    Image1 = picture(QStringLiteral("title"), 1, 2, 161, 33, true);
     Label1 = label(QStringLiteral("Spieler 0"), 48, 44, 16, QColor(128, 0, 0));
     Label2 = label(QStringLiteral("hat gewonnen!"), 24, 60, 16, QColor(0, 128, 0));
-    Image2 = at(new DialogPicture(this, QStringLiteral("ok")), 64, 88, 40, 24);
+    Image2 = picture(QStringLiteral("ok"), 64, 88, 40, 24);
     Image2->setCursor(Qt::PointingHandCursor);
-    connect(Image2, &DialogPicture::clicked, this, &TForm2::Image2Click);
+    connect(Image2, &Picture::clicked, this, &TForm2::Image2Click);
 }
 
 void TForm2::FormActivate()

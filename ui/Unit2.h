@@ -10,10 +10,10 @@ class TForm2 : public GameDialog {
 public:
     explicit TForm2(QWidget *parent = nullptr);
 
-    DialogPicture *Image1; ///< the title, shrunk to fit
-    DialogLabel *Label1;   ///< "Spieler <n>"
-    DialogLabel *Label2;   ///< "hat gewonnen!"
-    DialogPicture *Image2; ///< OK
+    Picture *Image1; ///< the title, shrunk to fit
+    TextLabel *Label1;   ///< "Spieler <n>"
+    TextLabel *Label2;   ///< "hat gewonnen!"
+    Picture *Image2; ///< OK
 
     /// Reads the winner from the rules; runs on every showing, before the first paint.
     void FormActivate();

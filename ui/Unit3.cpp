@@ -4,26 +4,22 @@
 
 TForm3 *Form3 = nullptr;
 
-namespace {
-const QColor grau(128, 128, 128);
-}
-
 TForm3::TForm3(QWidget *parent) : GameDialog(parent)
 {
     setDesignSize(298, 172);
-    Label1 = label(QStringLiteral("Info"), 5, 8, 20, grau);
+    Label1 = label(QStringLiteral("Info"), 5, 8, 20, grau());
     QFont unterstrichen = Label1->font();
     unterstrichen.setUnderline(true);
     Label1->setFont(unterstrichen);
     Label1->adjustSize();
-    Label2 = label(QStringLiteral("Plokko!  V1.2"), 5, 40, 16, grau);
-    Label3 = label(QStringLiteral("Ein Spiel für zwei Spieler"), 5, 64, 16, grau);
-    Label4 = label(QStringLiteral("Idee, Programm und Grafik:"), 5, 88, 16, grau);
-    Label5 = label(QStringLiteral("das Plokko-Team"), 5, 112, 16, grau);
-    Image2 = at(new DialogPicture(this, QStringLiteral("mascot_whole")), 248, 8, 41, 77);
-    Image1 = at(new DialogPicture(this, QStringLiteral("ok")), 136, 144, 40, 24);
+    Label2 = label(QStringLiteral("Plokko!  V1.2"), 5, 40, 16, grau());
+    Label3 = label(QStringLiteral("Ein Spiel für zwei Spieler"), 5, 64, 16, grau());
+    Label4 = label(QStringLiteral("Idee, Programm und Grafik:"), 5, 88, 16, grau());
+    Label5 = label(QStringLiteral("das Plokko-Team"), 5, 112, 16, grau());
+    Image2 = picture(QStringLiteral("mascot_whole"), 248, 8, 41, 77);
+    Image1 = picture(QStringLiteral("ok"), 136, 144, 40, 24);
     Image1->setCursor(Qt::PointingHandCursor);
-    connect(Image1, &DialogPicture::clicked, this, &TForm3::Image1Click);
+    connect(Image1, &Picture::clicked, this, &TForm3::Image1Click);
 }
 
 void TForm3::Image1Click()

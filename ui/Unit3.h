@@ -8,13 +8,13 @@ class TForm3 : public GameDialog {
 public:
     explicit TForm3(QWidget *parent = nullptr);
 
-    DialogLabel *Label1;   ///< "Info"
-    DialogLabel *Label2;   ///< name and version
-    DialogLabel *Label3;   ///< credits, three lines
-    DialogLabel *Label4;
-    DialogLabel *Label5;
-    DialogPicture *Image2; ///< the mascot
-    DialogPicture *Image1; ///< OK
+    TextLabel *Label1;   ///< "Info"
+    TextLabel *Label2;   ///< name and version
+    TextLabel *Label3;   ///< credits, three lines
+    TextLabel *Label4;
+    TextLabel *Label5;
+    Picture *Image2; ///< the mascot
+    Picture *Image1; ///< OK
 
     void Image1Click();
 };

@@ -4,20 +4,16 @@
 
 TForm4 *Form4 = nullptr;
 
-namespace {
-const QColor grau(128, 128, 128);
-}
-
 TForm4::TForm4(QWidget *parent) : GameDialog(parent)
 {
     setDesignSize(154, 78);
-    Label1 = label(QStringLiteral("Wirklich?"), 44, 8, 16, grau);
-    Label2 = label(QStringLiteral("Ja"), 32, 40, 16, grau);
-    Label3 = label(QStringLiteral("Nein"), 88, 40, 16, grau);
+    Label1 = label(QStringLiteral("Wirklich?"), 44, 8, 16, grau());
+    Label2 = label(QStringLiteral("Ja"), 32, 40, 16, grau());
+    Label3 = label(QStringLiteral("Nein"), 88, 40, 16, grau());
     Label2->setCursor(Qt::PointingHandCursor);
     Label3->setCursor(Qt::PointingHandCursor);
-    connect(Label2, &DialogLabel::clicked, this, &TForm4::Label2Click);
-    connect(Label3, &DialogLabel::clicked, this, &TForm4::Label3Click);
+    connect(Label2, &TextLabel::clicked, this, &TForm4::Label2Click);
+    connect(Label3, &TextLabel::clicked, this, &TForm4::Label3Click);
 }
 
 void TForm4::Label2Click()

@@ -8,9 +8,9 @@ class TForm4 : public GameDialog {
 public:
     explicit TForm4(QWidget *parent = nullptr);
 
-    DialogLabel *Label1; ///< "Wirklich?"
-    DialogLabel *Label2; ///< "Ja"
-    DialogLabel *Label3; ///< "Nein"
+    TextLabel *Label1; ///< "Wirklich?"
+    TextLabel *Label2; ///< "Ja"
+    TextLabel *Label3; ///< "Nein"
 
     void Label2Click();
     void Label3Click();

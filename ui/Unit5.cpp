@@ -1,13 +1,11 @@
-// The help box. The text is one line per line of the original layout, each
-// wrapped again at the box's width; the box is created once and only hidden
-// between showings, so the reader finds the text where they left it.
+// The help box. The text keeps its sixteen lines, each wrapped again at the
+// box's width; the box is created once and only hidden between showings, so
+// the reader finds the text where they left it.
 #include "Unit5.h"
 
 TForm5 *Form5 = nullptr;
 
 namespace {
-
-const QColor grau(128, 128, 128);
 
 const char *const hilfetext[] = {
     "Die zwei Spieler müssen abwechselnd die Farbeimer ",
@@ -33,7 +31,7 @@ const char *const hilfetext[] = {
 TForm5::TForm5(QWidget *parent) : GameDialog(parent)
 {
     setDesignSize(408, 275);
-    Label1 = label(QStringLiteral("So funktioniert das Spiel"), 8, 8, 16, grau);
+    Label1 = label(QStringLiteral("So funktioniert das Spiel"), 8, 8, 16, grau());
 
     Memo1 = at(new QPlainTextEdit(this), 8, 32, 393, 201);
     Memo1->setFrameShape(QFrame::NoFrame);
@@ -50,16 +48,16 @@ TForm5::TForm5(QWidget *parent) : GameDialog(parent)
     QPalette pal = Memo1->palette();
     pal.setColor(QPalette::Base, Qt::black);
     pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::Text, grau);
+    pal.setColor(QPalette::Text, grau());
     Memo1->setPalette(pal);
     QStringList zeilen;
     for (const char *zeile : hilfetext)
         zeilen << QString::fromUtf8(zeile);
     Memo1->setPlainText(zeilen.join(QLatin1Char('\n')));
 
-    Image1 = at(new DialogPicture(this, QStringLiteral("ok")), 184, 248, 40, 24);
+    Image1 = picture(QStringLiteral("ok"), 184, 248, 40, 24);
     Image1->setCursor(Qt::PointingHandCursor);
-    connect(Image1, &DialogPicture::clicked, this, &TForm5::Image1Click);
+    connect(Image1, &Picture::clicked, this, &TForm5::Image1Click);
 }
 
 void TForm5::Image1Click()

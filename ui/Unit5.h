@@ -10,9 +10,9 @@ class TForm5 : public GameDialog {
 public:
     explicit TForm5(QWidget *parent = nullptr);
 
-    DialogLabel *Label1;   ///< "So funktioniert das Spiel"
+    TextLabel *Label1;   ///< "So funktioniert das Spiel"
     QPlainTextEdit *Memo1; ///< the rules, read-only
-    DialogPicture *Image1; ///< OK
+    Picture *Image1; ///< OK
 
     void Image1Click();
 };

@@ -1,0 +1,75 @@
+// The two kinds of control every window of the game is built from: a picture
+// and a text label, both clickable the same way.
+//
+// A click is a left press and a release over the same control. The second
+// press of a double click arrives as a double-click event and starts
+// nothing, so a double click counts as one click, not two.
+#pragma once
+
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdint>
+
+/// A colour of the rules (0x00BBGGRR) as Qt's.
+QColor ausBgr(std::uint32_t bgr);
+
+class ClickDetector {
+public:
+    void press(const QMouseEvent &e);
+    /// True if this release completes a click on `control`.
+    bool release(const QMouseEvent &e, const QWidget &control);
+    void doubleClick() { armed = false; }
+
+private:
+    bool armed = false;
+};
+
+/// Shows a picture of the artwork from its top-left corner, unscaled, or
+/// stretched over the whole control. Rendered for the screen's pixel ratio
+/// when painted, so it stays crisp on any screen.
+class Picture : public QWidget {
+    Q_OBJECT
+public:
+    explicit Picture(QWidget *parent, const QString &artName = {}, bool stretch = false);
+
+    void setArt(const QString &artName);
+    QString art() const { return name; }
+    bool stretch() const { return stretched; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *e) override { clicks.press(*e); }
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override { clicks.doubleClick(); }
+
+private:
+    QString name;
+    bool stretched;
+    QPixmap pixmap;
+    ClickDetector clicks;
+};
+
+/// Bold Arial in one colour on black, sized to its text.
+class TextLabel : public QLabel {
+    Q_OBJECT
+public:
+    TextLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &colour);
+
+    void setColour(const QColor &colour);
+    QColor colour() const { return palette().color(QPalette::WindowText); }
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { clicks.press(*e); }
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override { clicks.doubleClick(); }
+
+private:
+    ClickDetector clicks;
+};

@@ -1,0 +1,161 @@
+#include "dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPainter>
+#include <QScreen>
+
+GameDialog::GameDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    // The layout is in pixels for 96 dpi; larger fonts enlarge all of it.
+    factor = logicalDpiY() / 96.0;
+    setWindowModality(Qt::ApplicationModal);
+    // A box must never keep the game alive after the main window is gone.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+GameDialog::~GameDialog()
+{
+    if (loop)
+        loop->exit();
+}
+
+DialogResult GameDialog::ShowModal()
+{
+    if (loop) // already open; cannot happen while the box is modal
+        return DialogResult::Cancel;
+    answer = DialogResult::Cancel;
+    show();
+    activateWindow();
+    if (testAnswer) {
+        answer = testAnswer(*this);
+        hide();
+        return answer;
+    }
+
+    watchOwners();
+    QPointer<GameDialog> alive(this);
+    QEventLoop modal;
+    loop = &modal;
+    modal.exec(QEventLoop::DialogExec); // returns at once after QCoreApplication::exit
+    if (!alive)
+        return DialogResult::Cancel;
+    loop = nullptr;
+    forgetOwners();
+    hide();
+    return answer;
+}
+
+void GameDialog::setVisible(bool visible)
+{
+    if (visible) {
+        if (!placed) {
+            const QScreen *s = QGuiApplication::primaryScreen();
+            if (const QWidget *w = QApplication::activeWindow())
+                s = w->screen();
+            if (s) {
+                const QRect g = s->geometry();
+                place = QPoint(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+                placed = true;
+            }
+        }
+        move(place);
+    }
+    QDialog::setVisible(visible);
+}
+
+void GameDialog::done(int r)
+{
+    finish(r == QDialog::Accepted ? DialogResult::Ok : DialogResult::Cancel);
+}
+
+TextLabel *GameDialog::label(const QString &text, int x, int y, int pixelSize, const QColor &colour)
+{
+    return at(new TextLabel(this, text, px(pixelSize), colour), x, y);
+}
+
+Picture *GameDialog::picture(const QString &art, int x, int y, int w, int h, bool stretch)
+{
+    return at(new Picture(this, art, stretch), x, y, w, h);
+}
+
+void GameDialog::finish(DialogResult r)
+{
+    answer = r;
+    hide();
+    if (loop)
+        loop->quit();
+}
+
+void GameDialog::FormPaint()
+{
+    QPainter p(this);
+    const QColor border(170, 170, 170);
+    const int w = width(), h = height();
+    p.fillRect(rect(), Qt::black);
+    p.fillRect(0, 0, w, 1, border);
+    p.fillRect(0, h - 1, w, 1, border);
+    p.fillRect(0, 0, 1, h, border);
+    p.fillRect(w - 1, 0, 1, h, border);
+}
+
+void GameDialog::closeEvent(QCloseEvent *e)
+{
+    // The window system's close command: the box ends with Cancel.
+    finish(DialogResult::Cancel);
+    e->accept();
+}
+
+void GameDialog::keyPressEvent(QKeyEvent *e)
+{
+    // Neither Escape nor Enter does anything; QDialog would close the box.
+    QWidget::keyPressEvent(e);
+}
+
+bool GameDialog::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Hide)
+        checkOwners();
+    return QDialog::eventFilter(watched, e);
+}
+
+// The windows the box belongs to: every other primary window on screen when
+// it opened. If all of them go (closed, hidden or destroyed while the box is
+// open), the box closes too instead of waiting unseen.
+void GameDialog::watchOwners()
+{
+    forgetOwners();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible() || qobject_cast<GameDialog *>(w) || !w->isWindow()
+            || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            continue;
+        owners.emplace_back(w);
+        w->installEventFilter(this);
+        connect(w, &QObject::destroyed, this, &GameDialog::checkOwners, Qt::UniqueConnection);
+    }
+}
+
+void GameDialog::forgetOwners()
+{
+    for (const QPointer<QWidget> &w : owners)
+        if (w) {
+            w->removeEventFilter(this);
+            disconnect(w, &QObject::destroyed, this, &GameDialog::checkOwners);
+        }
+    owners.clear();
+}
+
+void GameDialog::checkOwners()
+{
+    if (!loop || owners.empty())
+        return;
+    for (const QPointer<QWidget> &w : owners)
+        if (w && w->isVisible())
+            return;
+    finish(DialogResult::Cancel);
+}
