@@ -220,6 +220,42 @@ private slots:
         QCOMPARE(opened.size(), 2);
     }
 
+    // With the real modal loops and window-level input, as a player would:
+    // the winner box closes with OK, and the buttons still answer afterwards.
+    void buttonsWorkAfterTheWinnerBox()
+    {
+        GameDialog::testAnswer = nullptr;
+        QWindow *main = form1->windowHandle();
+        const auto clickAt = [](QWindow *w, QPoint p) { QTest::mouseClick(w, Qt::LeftButton, {}, p); };
+        // Answers a box with a click on its OK picture once it is on screen.
+        QTimer answer;
+        const auto answerWithOk = [&](GameDialog *box, Picture *ok, bool *seen) {
+            answer.disconnect();
+            connect(&answer, &QTimer::timeout, box, [=, &answer] {
+                if (!box->isVisible())
+                    return;
+                answer.stop();
+                *seen = true;
+                QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, ok->geometry().center());
+            });
+            answer.start(1);
+        };
+
+        bool announced = false;
+        answerWithOk(form2.get(), form2->Image2, &announced);
+        for (auto [s, z] : {std::pair{1, 1}, {2, 1}, {1, 1}})
+            clickAt(main, form1->bucket(s, z).geometry().center());
+        QVERIFY(announced);
+        QCOMPARE(gewinner, 1);
+        QVERIFY(form2->isHidden());
+
+        bool infoShown = false;
+        answerWithOk(form3.get(), form3->Image1, &infoShown);
+        clickAt(main, form1->Image6->geometry().center());
+        QVERIFY(infoShown);
+        QVERIFY(form3->isHidden());
+    }
+
     // The real modal loop: the board takes no click while a box is open,
     // and the antennae keep blinking.
     void boxBlocksTheBoardButNotTheMascot()
