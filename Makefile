@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure run test clean
+.PHONY: all setup configure run test clean bench sanitize fuzz package
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -23,3 +23,54 @@ test: all
 
 clean:
 	rm -rf $(BUILD)
+
+# Benchmarks, fuzzing and packaging, each in a build tree of its own.
+BENCH_BUILD ?= build-bench
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+PKG_BUILD ?= build-pkg
+FUZZ_SECONDS ?= 60
+
+# Prints figures; judges nothing.
+bench: | setup
+	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPLOKKO_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	$(BENCH_BUILD)/bench/bench_rules
+	$(BENCH_BUILD)/bench/bench_move
+	$(BENCH_BUILD)/bench/bench_startup
+
+# ASan and LSan reports go to files, so that one from a program a test starts
+# counts too; UBSan's never recover, so they fail whoever runs the program.
+SANITIZE_LOGS = $(CURDIR)/$(SANITIZE_BUILD)/sanitizer-logs
+SANITIZE_ENV = \
+	ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$(SANITIZE_LOGS)/asan \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+sanitize: | setup
+	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPLOKKO_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@rm -rf $(SANITIZE_LOGS) && mkdir -p $(SANITIZE_LOGS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS); status=$$?; \
+	if [ -n "$$(ls -A $(SANITIZE_LOGS))" ]; then \
+		cat $(SANITIZE_LOGS)/*; echo "sanitize: the reports above fail the run" >&2; exit 1; \
+	fi; exit $$status
+
+fuzz: | setup
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -G Ninja \
+		-DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF -DPLOKKO_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_rules
+	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/crashes
+	$(FUZZ_BUILD)/fuzz/fuzz_rules -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=1024 -len_control=0 \
+		-print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/crashes/ $(FUZZ_BUILD)/corpus
+
+package: | setup
+	@test -f $(PKG_BUILD)/CMakeCache.txt || cmake -S . -B $(PKG_BUILD) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(PKG_BUILD) -j $(JOBS)
+	rm -f $(PKG_BUILD)/plokko_*.deb
+	cd $(PKG_BUILD) && cpack -G DEB
+	dpkg-deb -I $(PKG_BUILD)/plokko_*.deb
+	dpkg-deb -c $(PKG_BUILD)/plokko_*.deb

@@ -11,6 +11,10 @@
 #include "Unit5.h"
 #include "artwork.h"
 
+#ifdef PLOKKO_STARTUP_PROBE
+#include "first_paint.h"
+#endif
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -28,6 +32,10 @@ int main(int argc, char *argv[])
     TForm5 form5;
     Form5 = &form5;
 
+#ifdef PLOKKO_STARTUP_PROBE
+    // The start-up benchmark's copy of the game reports its first paint.
+    plokko_bench::exitAfterFirstPaintIfAsked(form1);
+#endif
     form1.show();
     const int status = QApplication::exec();
     Form1 = nullptr;

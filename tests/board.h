@@ -102,7 +102,12 @@ struct Board {
         case 1: return "a";
         case 2: return "b";
         case gesperrt: return "x";
-        default: return "?" + std::to_string(farbe);
+        default: {
+            // Appended, not "?" + ...: that draws a false -Wrestrict from GCC 12 at -O3.
+            std::string unknown(1, '?');
+            unknown += std::to_string(farbe);
+            return unknown;
+        }
         }
     }
 };

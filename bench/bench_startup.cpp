@@ -1,0 +1,201 @@
+// Start-up cost of the game against the smallest Qt program: from process
+// start to the main window first painted, and peak memory, each as medians
+// over interleaved runs on the offscreen platform.
+//   usage: bench_startup [runs [minimal Plokko]]
+//
+// Both programs follow the protocol of first_paint.h: with
+// PLOKKO_BENCH_EXIT_AFTER_PAINT=1 they print "painted <us>" to stderr after
+// their first paint and quit. The time is taken here, from just before the
+// spawn to the moment that line arrives; peak RSS comes from wait4.
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int timeoutMs = 20000;
+
+struct Run {
+    double startupMs = 0;  ///< spawn to the "painted" line, timed here
+    double reportedMs = 0; ///< the program's own figure (clock-tick resolution)
+    double peakMiB = 0;
+};
+
+double nowMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+std::vector<std::string> benchEnvironment()
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("PLOKKO_BENCH_EXIT_AFTER_PAINT=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("PLOKKO_BENCH_EXIT_AFTER_PAINT=1");
+    return env;
+}
+
+/// One run of the program; nothing if it failed, with the reason on stderr.
+std::optional<Run> runOnce(const std::string &program)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("pipe");
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+
+    std::vector<std::string> env = benchEnvironment();
+    std::vector<char *> envp;
+    for (auto &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program;
+    char *argv[] = {arg0.data(), nullptr};
+
+    pid_t pid = 0;
+    const double start = nowMs();
+    const int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (err != 0) {
+        std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(err));
+        close(fds[0]);
+        return std::nullopt;
+    }
+
+    // Reads stderr to the end, noting when the "painted" line arrives.
+    Run run;
+    bool painted = false;
+    std::string output, line;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            std::fprintf(stderr, "%s: no exit within %d s; killed\n", program.c_str(), timeoutMs / 1000);
+            kill(pid, SIGKILL);
+            break;
+        }
+        char buf[4096];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        const double at = nowMs();
+        output.append(buf, static_cast<std::size_t>(n));
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buf[i] != '\n') {
+                line += buf[i];
+                continue;
+            }
+            long long us = 0;
+            if (!painted && std::sscanf(line.c_str(), "painted %lld", &us) == 1) {
+                painted = true;
+                run.startupMs = at - start;
+                run.reportedMs = static_cast<double>(us) / 1e3;
+            }
+            line.clear();
+        }
+    }
+    close(fds[0]);
+
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+    const bool exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!painted || !exitedCleanly) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(),
+                     !painted ? "never printed a \"painted\" line (does it honour "
+                                "PLOKKO_BENCH_EXIT_AFTER_PAINT=1?)"
+                              : "did not exit cleanly");
+        std::fprintf(stderr, "--- its stderr ---\n%s------------------\n", output.c_str());
+        return std::nullopt;
+    }
+    return run;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Summary {
+    double startupMs, reportedMs, peakMiB;
+};
+
+Summary summarise(const std::vector<Run> &runs)
+{
+    std::vector<double> s, r, m;
+    for (const Run &run : runs) {
+        s.push_back(run.startupMs);
+        r.push_back(run.reportedMs);
+        m.push_back(run.peakMiB);
+    }
+    return {median(s), median(r), median(m)};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const std::string minimal = argc > 3 ? argv[2] : PLOKKO_BENCH_MINIMAL;
+    const std::string game = argc > 3 ? argv[3] : PLOKKO_BENCH_GAME;
+
+    // One untimed run each warms the caches; then they take turns, so that
+    // drift in the machine's load hits both alike.
+    if (!runOnce(minimal) || !runOnce(game))
+        return 1;
+    std::vector<Run> minimalRuns, gameRuns;
+    for (int i = 0; i < runs; ++i) {
+        const auto a = runOnce(minimal);
+        const auto b = runOnce(game);
+        if (!a || !b)
+            return 1;
+        minimalRuns.push_back(*a);
+        gameRuns.push_back(*b);
+    }
+
+    const Summary m = summarise(minimalRuns), g = summarise(gameRuns);
+    std::printf("bench_startup: %d runs each, QT_QPA_PLATFORM=offscreen, medians\n", runs);
+    std::printf("  %-18s %16s %12s %18s\n", "", "to first paint", "peak RSS", "(own figure)");
+    std::printf("  %-18s %13.1f ms %8.1f MiB %15.0f ms\n", "minimal Qt window", m.startupMs, m.peakMiB,
+                m.reportedMs);
+    std::printf("  %-18s %13.1f ms %8.1f MiB %15.0f ms\n", "Plokko!", g.startupMs, g.peakMiB, g.reportedMs);
+    std::printf("  %-18s %14.2f x %10.2f x\n", "Plokko! / minimal", g.startupMs / m.startupMs,
+                g.peakMiB / m.peakMiB);
+    return 0;
+}

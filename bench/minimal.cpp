@@ -1,0 +1,27 @@
+// The smallest program bench_startup compares the game with: one frameless
+// 400 x 400 window that paints itself black, timed like the game.
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+
+#include "first_paint.h"
+
+namespace {
+
+class Face final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::black); }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Face window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setFixedSize(400, 400);
+    plokko_bench::exitAfterFirstPaintIfAsked(window);
+    window.show();
+    return app.exec();
+}
