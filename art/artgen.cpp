@@ -1,8 +1,14 @@
-// Build-time helper: renders one SVG to a PNG at an integer or fractional
-// scale, so the game ships ready-made bitmaps and never parses SVG itself.
+// Build-time helper: renders one picture (SVG, or an existing bitmap) at an
+// integer or fractional scale, so the game ships ready-made bitmaps and never
+// parses SVG itself.
 //
-//   artgen <in.svg> <out.png> <scale>
+//   artgen <in.svg|in.png> <out.png|out.raw> <scale>
+//
+// A .raw file is what the game loads: width and height as two 32-bit
+// integers, then the premultiplied ARGB pixels row by row, ready to copy into
+// an image with no decoding at start-up.
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -30,7 +36,7 @@ int main(int argc, char *argv[])
 
     const QStringList args = app.arguments();
     if (args.size() != 4) {
-        err << "usage: artgen <in.svg> <out.png> <scale>\n";
+        err << "usage: artgen <in.svg|in.png> <out.png|out.raw> <scale>\n";
         return 2;
     }
 
@@ -41,26 +47,44 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QSvgRenderer svg(args.at(1));
-    if (!svg.isValid()) {
-        err << "artgen: cannot read " << args.at(1) << '\n';
-        return 1;
-    }
-
-    const QSize base = svg.defaultSize();
-    const QSize size(int(std::lround(base.width() * scale)),
-                     int(std::lround(base.height() * scale)));
-
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
+    QImage image;
+    if (args.at(1).endsWith(QLatin1String(".svg"))) {
+        QSvgRenderer svg(args.at(1));
+        if (!svg.isValid()) {
+            err << "artgen: cannot read " << args.at(1) << '\n';
+            return 1;
+        }
+        const QSize base = svg.defaultSize();
+        image = QImage(QSize(int(std::lround(base.width() * scale)), int(std::lround(base.height() * scale))),
+                       QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                                | QPainter::SmoothPixmapTransform);
-        svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    } else {
+        const QImage source(args.at(1));
+        if (source.isNull()) {
+            err << "artgen: cannot read " << args.at(1) << '\n';
+            return 1;
+        }
+        image = source.scaled(source.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
 
-    if (!image.convertToFormat(QImage::Format_ARGB32).save(args.at(2), "PNG")) {
+    bool written = false;
+    if (args.at(2).endsWith(QLatin1String(".raw"))) {
+        QFile out(args.at(2));
+        const quint32 header[2] = {quint32(image.width()), quint32(image.height())};
+        written = out.open(QIODevice::WriteOnly)
+                  && out.write(reinterpret_cast<const char *>(header), sizeof header) == qint64(sizeof header);
+        for (int y = 0; written && y < image.height(); ++y)
+            written = out.write(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4)
+                      == image.width() * 4;
+    } else {
+        written = image.convertToFormat(QImage::Format_ARGB32).save(args.at(2), "PNG");
+    }
+    if (!written) {
         err << "artgen: cannot write " << args.at(2) << '\n';
         return 1;
     }

@@ -153,9 +153,12 @@ double median(std::vector<double> v)
 }
 
 struct Summary {
-    double startupMs, reportedMs, peakMiB;
+    double startupMs, bestMs, reportedMs, peakMiB;
 };
 
+// The median, and the best run: start-up times on a shared machine fall into
+// bands (caches, frequency, the other core's load); the best run is the cost
+// of the program itself.
 Summary summarise(const std::vector<Run> &runs)
 {
     std::vector<double> s, r, m;
@@ -164,14 +167,14 @@ Summary summarise(const std::vector<Run> &runs)
         r.push_back(run.reportedMs);
         m.push_back(run.peakMiB);
     }
-    return {median(s), median(r), median(m)};
+    return {median(s), *std::min_element(s.begin(), s.end()), median(r), median(m)};
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
     const std::string minimal = argc > 3 ? argv[2] : PLOKKO_BENCH_MINIMAL;
     const std::string game = argc > 3 ? argv[3] : PLOKKO_BENCH_GAME;
 
@@ -190,12 +193,13 @@ int main(int argc, char *argv[])
     }
 
     const Summary m = summarise(minimalRuns), g = summarise(gameRuns);
-    std::printf("bench_startup: %d runs each, QT_QPA_PLATFORM=offscreen, medians\n", runs);
-    std::printf("  %-18s %16s %12s %18s\n", "", "to first paint", "peak RSS", "(own figure)");
-    std::printf("  %-18s %13.1f ms %8.1f MiB %15.0f ms\n", "minimal Qt window", m.startupMs, m.peakMiB,
-                m.reportedMs);
-    std::printf("  %-18s %13.1f ms %8.1f MiB %15.0f ms\n", "Plokko!", g.startupMs, g.peakMiB, g.reportedMs);
-    std::printf("  %-18s %14.2f x %10.2f x\n", "Plokko! / minimal", g.startupMs / m.startupMs,
-                g.peakMiB / m.peakMiB);
+    std::printf("bench_startup: %d runs each, QT_QPA_PLATFORM=offscreen, medians and best runs\n", runs);
+    std::printf("  %-18s %16s %12s %12s %18s\n", "", "to first paint", "best", "peak RSS", "(own figure)");
+    std::printf("  %-18s %13.1f ms %9.1f ms %8.1f MiB %15.0f ms\n", "minimal Qt window", m.startupMs, m.bestMs,
+                m.peakMiB, m.reportedMs);
+    std::printf("  %-18s %13.1f ms %9.1f ms %8.1f MiB %15.0f ms\n", "Plokko!", g.startupMs, g.bestMs, g.peakMiB,
+                g.reportedMs);
+    std::printf("  %-18s %14.2f x %10.2f x %10.2f x\n", "Plokko! / minimal", g.startupMs / m.startupMs,
+                g.bestMs / m.bestMs, g.peakMiB / m.peakMiB);
     return 0;
 }

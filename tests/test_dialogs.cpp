@@ -44,15 +44,22 @@ const QColor maroon(128, 0, 0);
 const QColor green(0, 128, 0);
 const QColor frameGrey(170, 170, 170);
 
+/// A box as it is laid out once it has been shown: labels fit their text
+/// and the help text exists from the first showing on.
 std::unique_ptr<GameDialog> makeDialog(int form)
 {
+    std::unique_ptr<GameDialog> d;
     switch (form) {
-    case 2: return std::make_unique<TForm2>();
-    case 3: return std::make_unique<TForm3>();
-    case 4: return std::make_unique<TForm4>();
-    case 5: return std::make_unique<TForm5>();
+    case 2: d = std::make_unique<TForm2>(); break;
+    case 3: d = std::make_unique<TForm3>(); break;
+    case 4: d = std::make_unique<TForm4>(); break;
+    case 5: d = std::make_unique<TForm5>(); break;
     }
-    return {};
+    if (d) {
+        d->show();
+        d->hide();
+    }
+    return d;
 }
 
 /// The named components of a box.
@@ -301,6 +308,8 @@ private slots:
     void helpMemo()
     {
         TForm5 d;
+        d.show();
+        d.hide();
         QPlainTextEdit *memo = d.Memo1;
         QVERIFY(memo->isReadOnly());
         QCOMPARE(memo->frameShape(), QFrame::NoFrame);
@@ -317,6 +326,8 @@ private slots:
     void helpKeepsScrollPositionAndSkipsTab()
     {
         TForm5 d;
+        d.show();
+        d.hide();
         QScrollBar *bar = d.Memo1->verticalScrollBar();
         int left = -1;
         QCOMPARE(runModal(d,

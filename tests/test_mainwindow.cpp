@@ -174,11 +174,21 @@ private slots:
         QCOMPARE(form->felder1->x(), 127);
         QCOMPARE(form->felder2->x(), 264);
         QCOMPARE(form->einh2->y(), 360);
-        QCOMPARE(form->felder1->font().pixelSize(), 16);
-        QVERIFY(form->felder1->font().bold());
-        QCOMPARE(form->felder1->palette().color(QPalette::WindowText), crimson);
-        QCOMPARE(form->einh2->palette().color(QPalette::WindowText), blue);
-        QCOMPARE(form->einh2->palette().color(QPalette::Window), QColor(Qt::black));
+        // Each counter shows its digit in its player's colour on black.
+        const QImage img = shot();
+        for (const auto &[label, ink] : {std::pair{form->felder1, crimson}, {form->einh1, crimson},
+                                         {form->felder2, blue}, {form->einh2, blue}}) {
+            QCOMPARE(label->height(), 19);
+            int inked = 0, black = 0;
+            for (int x = label->x(); x <= label->geometry().right(); ++x)
+                for (int y = label->y(); y <= label->geometry().bottom(); ++y) {
+                    const QColor c = img.pixelColor(x, y);
+                    inked += c == ink;
+                    black += c == QColor(Qt::black);
+                }
+            QVERIFY2(inked > 10, qPrintable(QString("%1 pixels in the player's colour").arg(inked)));
+            QVERIFY(black > 60);
+        }
     }
 
     // A chain reaction played with real mouse events, checked after each move.

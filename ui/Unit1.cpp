@@ -32,9 +32,9 @@ constexpr int rasterweite = 41;
 constexpr int rechterRand1 = 136; // player 1's counters grow to the left from here
 constexpr int linkerRand2 = 264;
 
-TextLabel *zaehler(QWidget *parent, int x, int y, const QString &hint, std::uint32_t bgr)
+NumberLabel *zaehler(QWidget *parent, int x, int y, const QString &hint, std::uint32_t bgr)
 {
-    auto *label = new TextLabel(parent, QStringLiteral("0"), 16, ausBgr(bgr));
+    auto *label = new NumberLabel(parent, ausBgr(bgr));
     label->setToolTip(hint);
     label->move(x, y);
     return label;
@@ -199,10 +199,9 @@ void TForm1::zeichnen(int spalte, int zeile)
 
 void TForm1::anzeige(int anzahl1, int anzahl2, int menge1, int menge2)
 {
-    const auto setzen = [](TextLabel *label, int wert, bool rechtsbuendig) {
+    const auto setzen = [](NumberLabel *label, int wert, bool rechtsbuendig) {
         const int rechts = label->x() + label->width();
-        label->setText(QString::number(wert));
-        label->adjustSize();
+        label->setNumber(wert);
         if (rechtsbuendig)
             label->move(rechts - label->width(), label->y());
     };

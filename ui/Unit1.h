@@ -49,10 +49,10 @@ public:
     Picture *fl1;
     Picture *fl2;
     Picture *Image3;
-    TextLabel *felder1;
-    TextLabel *einh1;
-    TextLabel *felder2;
-    TextLabel *einh2;
+    NumberLabel *felder1;
+    NumberLabel *einh1;
+    NumberLabel *felder2;
+    NumberLabel *einh2;
     Picture *mibo;
     Picture *mibo1;
     Picture *mibo2;

@@ -21,10 +21,9 @@ TForm2::TForm2(QWidget *parent) : GameDialog(parent)
 
 void TForm2::FormActivate()
 {
-    Label1->setText(QStringLiteral("Spieler ") + QString::number(gewinner));
-    Label1->adjustSize();
+    Label1->setTextAndFit(QStringLiteral("Spieler ") + QString::number(gewinner));
     // gewinner is 1 or 2 when the rules call; anything else keeps the old colour.
-    if (gewinner >= 0 && std::size_t(gewinner) < farben.size()) {
+    if (gewinner == 1 || gewinner == 2) {
         const QColor c = ausBgr(farben[std::size_t(gewinner)]);
         Label1->setColour(c);
         Label2->setColour(c);

@@ -11,7 +11,6 @@ TForm3::TForm3(QWidget *parent) : GameDialog(parent)
     QFont unterstrichen = Label1->font();
     unterstrichen.setUnderline(true);
     Label1->setFont(unterstrichen);
-    Label1->adjustSize();
     Label2 = label(QStringLiteral("Plokko!  V1.2"), 5, 40, 16, grau());
     Label3 = label(QStringLiteral("Ein Spiel für zwei Spieler"), 5, 64, 16, grau());
     Label4 = label(QStringLiteral("Idee, Programm und Grafik:"), 5, 88, 16, grau());

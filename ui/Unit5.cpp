@@ -33,6 +33,24 @@ TForm5::TForm5(QWidget *parent) : GameDialog(parent)
     setDesignSize(408, 275);
     Label1 = label(QStringLiteral("So funktioniert das Spiel"), 8, 8, 16, grau());
 
+    Image1 = picture(QStringLiteral("ok"), 184, 248, 40, 24);
+    Image1->setCursor(Qt::PointingHandCursor);
+    connect(Image1, &Picture::clicked, this, &TForm5::Image1Click);
+}
+
+void TForm5::showEvent(QShowEvent *e)
+{
+    // A text box loads fonts as soon as it exists; made when the box is
+    // first shown, it costs start-up nothing.
+    if (!Memo1) {
+        buildMemo();
+        Memo1->show();
+    }
+    GameDialog::showEvent(e);
+}
+
+void TForm5::buildMemo()
+{
     Memo1 = at(new QPlainTextEdit(this), 8, 32, 393, 201);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setReadOnly(true);
@@ -54,10 +72,7 @@ TForm5::TForm5(QWidget *parent) : GameDialog(parent)
     for (const char *zeile : hilfetext)
         zeilen << QString::fromUtf8(zeile);
     Memo1->setPlainText(zeilen.join(QLatin1Char('\n')));
-
-    Image1 = picture(QStringLiteral("ok"), 184, 248, 40, 24);
-    Image1->setCursor(Qt::PointingHandCursor);
-    connect(Image1, &Picture::clicked, this, &TForm5::Image1Click);
+    Memo1->stackUnder(Image1);
 }
 
 void TForm5::Image1Click()

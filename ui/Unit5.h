@@ -10,11 +10,17 @@ class TForm5 : public GameDialog {
 public:
     explicit TForm5(QWidget *parent = nullptr);
 
-    TextLabel *Label1;   ///< "So funktioniert das Spiel"
-    QPlainTextEdit *Memo1; ///< the rules, read-only
-    Picture *Image1; ///< OK
+    TextLabel *Label1;               ///< "So funktioniert das Spiel"
+    QPlainTextEdit *Memo1 = nullptr; ///< the rules, read-only; made when the box is first shown
+    Picture *Image1;                 ///< OK
 
     void Image1Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void buildMemo();
 };
 
 extern TForm5 *Form5;

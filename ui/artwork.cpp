@@ -1,13 +1,39 @@
 #include "artwork.h"
 
+#include <QResource>
+
 #include <cmath>
+#include <cstring>
+
+namespace {
+
+// Width and height as two 32-bit integers, then premultiplied ARGB rows.
+QPixmap loadRaw(const QString &path)
+{
+    const QResource res(path);
+    const qint64 size = res.size();
+    quint32 header[2] = {};
+    if (!res.isValid() || res.compressionAlgorithm() != QResource::NoCompression || size < qint64(sizeof header))
+        return {};
+    const uchar *data = res.data();
+    std::memcpy(header, data, sizeof header);
+    const qint64 bytes = qint64(header[0]) * header[1] * 4;
+    if (header[0] == 0 || header[1] == 0 || header[0] > 4096 || header[1] > 4096
+        || size != qint64(sizeof header) + bytes)
+        return {};
+    QImage image{int(header[0]), int(header[1]), QImage::Format_ARGB32_Premultiplied};
+    std::memcpy(image.bits(), data + sizeof header, size_t(bytes)); // rows of ARGB32 are never padded
+    return QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
+}
+
+} // namespace
 
 QPixmap artPixmap(const QString &name, qreal devicePixelRatio)
 {
     if (devicePixelRatio <= 1.0)
-        return QPixmap(QStringLiteral(":/art/%1.png").arg(name));
+        return loadRaw(QStringLiteral(":/art/%1.raw").arg(name));
 
-    QPixmap big(QStringLiteral(":/art/%1@2x.png").arg(name));
+    QPixmap big = loadRaw(QStringLiteral(":/art/%1@2x.raw").arg(name));
     if (big.isNull() || qFuzzyCompare(devicePixelRatio, 2.0)) {
         big.setDevicePixelRatio(2.0);
         return big;
@@ -25,5 +51,5 @@ QPixmap artPixmap(const QString &name, qreal devicePixelRatio)
 
 QIcon artIcon()
 {
-    return QIcon(QStringLiteral(":/art/icon.png"));
+    return QIcon(loadRaw(QStringLiteral(":/art/icon.raw")));
 }

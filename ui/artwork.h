@@ -1,14 +1,14 @@
-// The game's pictures. They are drawn as SVG but rendered to PNG when the game
-// is built (once at 1x, once at 2x) and compiled in as resources: start-up stays
-// fast, the program needs no SVG module at run time, and on a dpr 2 screen the
-// @2x copies keep every edge crisp instead of being blown up from 1x.
+// The game's pictures. They are drawn as SVG but rendered to raw bitmaps when
+// the game is built (once at 1x, once at 2x) and compiled in as uncompressed
+// resources: start-up decodes nothing and needs no SVG module, and on a dpr 2
+// screen the @2x copies keep every edge crisp instead of being blown up from 1x.
 #pragma once
 
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
 
-// ":/art/<name>.png" or its @2x twin, chosen for the given device pixel ratio.
+// ":/art/<name>.raw" or its @2x twin, chosen for the given device pixel ratio.
 // The logical size is always the picture's designed size.
 QPixmap artPixmap(const QString &name, qreal devicePixelRatio);
 

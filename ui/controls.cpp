@@ -61,6 +61,58 @@ void Picture::mouseReleaseEvent(QMouseEvent *e)
         emit clicked();
 }
 
+namespace {
+
+// The digit strip: 0 to 9 in cells 10 wide and 19 high; in the counter face a
+// digit advances 8.9 pixels.
+constexpr int digitCell = 10;
+constexpr int digitHeight = 19;
+constexpr double digitAdvance = 16 * 1139 / 2048.0;
+
+int digitsWidth(qsizetype count)
+{
+    return qRound(count * digitAdvance);
+}
+
+} // namespace
+
+NumberLabel::NumberLabel(QWidget *parent, const QColor &colour)
+    : QWidget(parent), digits(QStringLiteral("0")), ink(colour)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(digitsWidth(1), digitHeight);
+}
+
+void NumberLabel::setNumber(int value)
+{
+    const QString text = QString::number(value);
+    if (text == digits)
+        return;
+    digits = text;
+    resize(digitsWidth(digits.size()), digitHeight);
+    update();
+}
+
+void NumberLabel::paintEvent(QPaintEvent *)
+{
+    const qreal dpr = devicePixelRatioF();
+    if (tinted.isNull() || tinted.devicePixelRatio() != dpr) {
+        tinted = artPixmap(QStringLiteral("digits"), dpr);
+        QPainter tint(&tinted);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(QRect(QPoint(), tinted.deviceIndependentSize().toSize()), ink);
+    }
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const int d = digits[i].digitValue();
+        if (d < 0) // the minus sign never occurs: counts are never negative
+            continue;
+        p.drawPixmap(QPointF(qRound(i * digitAdvance), 0), tinted,
+                     QRectF(d * digitCell * dpr, 0, digitCell * dpr, digitHeight * dpr));
+    }
+}
+
 TextLabel::TextLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &colour)
     : QLabel(parent)
 {
@@ -71,7 +123,22 @@ TextLabel::TextLabel(QWidget *parent, const QString &text, int pixelSize, const 
     setAutoFillBackground(true);
     setColour(colour);
     setText(text);
-    adjustSize();
+}
+
+void TextLabel::showEvent(QShowEvent *e)
+{
+    if (!fitted) {
+        fitted = true;
+        adjustSize();
+    }
+    QLabel::showEvent(e);
+}
+
+void TextLabel::setTextAndFit(const QString &text)
+{
+    setText(text);
+    if (fitted)
+        adjustSize();
 }
 
 void TextLabel::setColour(const QColor &colour)

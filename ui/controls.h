@@ -53,12 +53,38 @@ private:
     ClickDetector clicks;
 };
 
-/// Bold Arial in one colour on black, sized to its text.
+/// A whole number in the game's counter face (bold Arial, 16 pixels) in one
+/// colour on black, sized to its text. The digits are pictures rendered when
+/// the game is built: the main window then needs no font at all, and the
+/// program's start-up skips loading the system's font configuration.
+class NumberLabel : public QWidget {
+    Q_OBJECT
+public:
+    NumberLabel(QWidget *parent, const QColor &colour);
+
+    void setNumber(int value);
+    QString text() const { return digits; }
+    QColor colour() const { return ink; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString digits;
+    QColor ink;
+    QPixmap tinted; // the digit strip in our colour, for the pixel ratio last painted at
+};
+
+/// Bold Arial in one colour on black, sized to its text. The size is worked
+/// out when the label is first shown, before it is painted, so that building
+/// a window that stays hidden loads no font.
 class TextLabel : public QLabel {
     Q_OBJECT
 public:
     TextLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &colour);
 
+    /// Replaces the text and, once the label has been shown, fits the size to it.
+    void setTextAndFit(const QString &text);
     void setColour(const QColor &colour);
     QColor colour() const { return palette().color(QPalette::WindowText); }
 
@@ -66,10 +92,12 @@ signals:
     void clicked();
 
 protected:
+    void showEvent(QShowEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override { clicks.press(*e); }
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *) override { clicks.doubleClick(); }
 
 private:
     ClickDetector clicks;
+    bool fitted = false;
 };
