@@ -2,12 +2,8 @@
 // answered through the boxes' test seam.
 #include <QtTest>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
 #include "platform.h"
+#include "windows.h"
 
 Q_DECLARE_METATYPE(DialogResult)
 
@@ -49,22 +45,23 @@ GameState state(const TForm1 &form)
 class TestCommands : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<TForm4> form4;
-    std::unique_ptr<TForm5> form5;
+    std::unique_ptr<GameWindows> windows;
+    TForm1 *form1 = nullptr;
+    TForm2 *form2 = nullptr;
+    TForm3 *form3 = nullptr;
+    TForm4 *form4 = nullptr;
+    TForm5 *form5 = nullptr;
     QStringList opened; // which boxes the seam was asked to answer, in order
 
     QString nameOf(const GameDialog &d) const
     {
-        if (&d == form2.get())
+        if (&d == form2)
             return QStringLiteral("winner");
-        if (&d == form3.get())
+        if (&d == form3)
             return QStringLiteral("info");
-        if (&d == form4.get())
+        if (&d == form4)
             return QStringLiteral("confirm");
-        if (&d == form5.get())
+        if (&d == form5)
             return QStringLiteral("help");
         return QStringLiteral("?");
     }
@@ -81,34 +78,21 @@ private slots:
     void init()
     {
         opened.clear();
-        form1 = std::make_unique<TForm1>();
-        Form1 = form1.get();
-        form2 = std::make_unique<TForm2>();
-        Form2 = form2.get();
-        form3 = std::make_unique<TForm3>();
-        Form3 = form3.get();
-        form4 = std::make_unique<TForm4>();
-        Form4 = form4.get();
-        form5 = std::make_unique<TForm5>();
-        Form5 = form5.get();
+        windows = std::make_unique<GameWindows>();
+        form1 = &windows->form1;
+        form2 = &windows->form2;
+        form3 = &windows->form3;
+        form4 = &windows->form4;
+        form5 = &windows->form5;
         answerWith(DialogResult::Ok);
         form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form1));
     }
 
     void cleanup()
     {
         GameDialog::testAnswer = nullptr;
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
-        Form4 = nullptr;
-        Form5 = nullptr;
-        form5.reset();
-        form4.reset();
-        form3.reset();
-        form2.reset();
-        form1.reset();
+        windows.reset();
     }
 
     void guardedButtons_data()
@@ -242,7 +226,7 @@ private slots:
         };
 
         bool announced = false;
-        answerWithOk(form2.get(), form2->Image2, &announced);
+        answerWithOk(form2, form2->Image2, &announced);
         for (auto [s, z] : {std::pair{1, 1}, {2, 1}, {1, 1}})
             clickAt(main, form1->bucket(s, z).geometry().center());
         QVERIFY(announced);
@@ -250,7 +234,7 @@ private slots:
         QVERIFY(form2->isHidden());
 
         bool infoShown = false;
-        answerWithOk(form3.get(), form3->Image1, &infoShown);
+        answerWithOk(form3, form3->Image1, &infoShown);
         clickAt(main, form1->Image6->geometry().center());
         QVERIFY(infoShown);
         QVERIFY(form3->isHidden());
@@ -267,10 +251,10 @@ private slots:
         phase = 1;
         int phaseWhileOpen = 0;
         bool boxWasOpen = false;
-        QTimer::singleShot(0, form3.get(), [&] {
+        QTimer::singleShot(0, form3, [&] {
             boxWasOpen = form3->isVisible();
             QTest::mouseClick(form1->windowHandle(), Qt::LeftButton, {}, QPoint(178, 178));
-            QTimer::singleShot(300, form3.get(), [&] {
+            QTimer::singleShot(300, form3, [&] {
                 phaseWhileOpen = phase;
                 QTest::mouseClick(form3->Image1, Qt::LeftButton);
             });

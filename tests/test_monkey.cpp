@@ -9,12 +9,8 @@
 
 #include <random>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
 #include "board.h"
+#include "windows.h"
 
 namespace {
 
@@ -219,16 +215,8 @@ private slots:
         // Messages about events outside the window are the monkey's doing.
         QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 
-        TForm1 form1;
-        Form1 = &form1;
-        TForm2 form2;
-        Form2 = &form2;
-        TForm3 form3;
-        Form3 = &form3;
-        TForm4 form4;
-        Form4 = &form4;
-        TForm5 form5;
-        Form5 = &form5;
+        GameWindows windows;
+        TForm1 &form1 = windows.form1;
         form1.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form1));
 
@@ -243,11 +231,6 @@ private slots:
         watchdog.start(90'000);
         const int status = QCoreApplication::exec();
         qInstallMessageHandler(previous);
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
-        Form4 = nullptr;
-        Form5 = nullptr;
 
         QVERIFY2(!stuck, "the monkey never finished");
         QCOMPARE(status, 0);

@@ -1,0 +1,36 @@
+// The five windows of the game, created in their fixed order (the main window
+// first) and published through Form1..Form5 for as long as they live.
+#pragma once
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+
+struct GameWindows {
+    TForm1 form1;
+    TForm2 form2;
+    TForm3 form3;
+    TForm4 form4;
+    TForm5 form5;
+
+    GameWindows()
+    {
+        Form1 = &form1;
+        Form2 = &form2;
+        Form3 = &form3;
+        Form4 = &form4;
+        Form5 = &form5;
+    }
+    ~GameWindows()
+    {
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Form3 = nullptr;
+        Form4 = nullptr;
+        Form5 = nullptr;
+    }
+    GameWindows(const GameWindows &) = delete;
+    GameWindows &operator=(const GameWindows &) = delete;
+};
