@@ -320,7 +320,7 @@ private slots:
 
     void picturesAreCrispAtTwiceTheDensity()
     {
-        for (const char *name : {"title", "mascot", "mascot_whole", "antenna_rings", "antenna_bars",
+        for (const char *name : {"title", "mascot", "mascot_whole", "antenna_rings", "antenna_bars", "digits",
                                  "antenna_plain", "button_quit", "button_help", "button_new", "button_info",
                                  "splash_red", "splash_blue", "ok"}) {
             const QPixmap one = artPixmap(QString::fromLatin1(name), 1.0);
