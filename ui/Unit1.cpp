@@ -29,14 +29,15 @@ namespace {
 constexpr int fenstergroesse = 400;
 constexpr int brettgroesse = 245; // 6 cells at a pitch of 41, less one
 constexpr int rasterweite = 41;
-constexpr int rechterRand1 = 136; // player 1's counters grow to the left from here
-constexpr int linkerRand2 = 264;
+constexpr int rechterRand1 = 136; // player 1's counters end here and grow to the left
+constexpr int linkerRand2 = 264;  // player 2's counters start here and grow to the right
 
-NumberLabel *zaehler(QWidget *parent, int x, int y, const QString &hint, std::uint32_t bgr)
+/// A counter of player 1 (right-justified) or player 2 (left-justified).
+NumberLabel *zaehler(QWidget *parent, int spieler, int y, const QString &hint)
 {
-    auto *label = new NumberLabel(parent, ausBgr(bgr));
+    auto *label = new NumberLabel(parent, ausBgr(farben[spieler]));
     label->setToolTip(hint);
-    label->move(x, y);
+    label->move(spieler == 1 ? rechterRand1 - label->width() : linkerRand2, y);
     return label;
 }
 
@@ -67,7 +68,8 @@ void teimer::malen()
 
 void teimer::paintEvent(QPaintEvent *)
 {
-    const int d = durchmesser[std::clamp(groesse, 1, 3)];
+    const int klasse = std::clamp(groesse, 1, 3);
+    const int d = durchmesser[klasse];
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     p.setRenderHint(QPainter::Antialiasing);
@@ -75,7 +77,7 @@ void teimer::paintEvent(QPaintEvent *)
     p.setBrush(ausBgr(farben[3]));
     p.drawEllipse(QRectF(0, 0, d, d));
     if (gemalt_inhalt > 0 && (gemalt_farbe == 1 || gemalt_farbe == 2)) {
-        const int m = durchmesser[std::min(gemalt_inhalt, std::clamp(groesse, 1, 3))];
+        const int m = durchmesser[std::min(gemalt_inhalt, klasse)];
         p.setBrush(ausBgr(farben[gemalt_farbe]));
         p.drawEllipse(QRectF(d / 2.0 - m / 2.0, d / 2.0 - m / 2.0, m, m));
     }
@@ -99,10 +101,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     fl1 = bild(this, QStringLiteral("splash_red"), 145, 338, 87, 47, QStringLiteral("Wer ist dran?"));
     fl2 = bild(this, QStringLiteral("splash_blue"), 170, 330, 87, 47, QStringLiteral("Wer ist dran?"));
     Image3 = bild(this, QStringLiteral("title"), 87, 31, 225, 47);
-    felder1 = zaehler(this, 127, 336, QStringLiteral("Anzahl Eimer"), farben[1]);
-    einh1 = zaehler(this, 127, 360, QStringLiteral("Anzahl Farben"), farben[1]);
-    felder2 = zaehler(this, 264, 336, QStringLiteral("Anzahl Eimer"), farben[2]);
-    einh2 = zaehler(this, 264, 360, QStringLiteral("Anzahl Farben"), farben[2]);
+    felder1 = zaehler(this, 1, 336, QStringLiteral("Anzahl Eimer"));
+    einh1 = zaehler(this, 1, 360, QStringLiteral("Anzahl Farben"));
+    felder2 = zaehler(this, 2, 336, QStringLiteral("Anzahl Eimer"));
+    einh2 = zaehler(this, 2, 360, QStringLiteral("Anzahl Farben"));
     mibo = bild(this, QStringLiteral("antenna_rings"), 342, 164, 41, 14);
     mibo1 = bild(this, QStringLiteral("antenna_rings"), 112, 120, 41, 14);
     mibo2 = bild(this, QStringLiteral("antenna_bars"), 160, 120, 41, 14);
@@ -200,10 +202,9 @@ void TForm1::zeichnen(int spalte, int zeile)
 void TForm1::anzeige(int anzahl1, int anzahl2, int menge1, int menge2)
 {
     const auto setzen = [](NumberLabel *label, int wert, bool rechtsbuendig) {
-        const int rechts = label->x() + label->width();
         label->setNumber(wert);
         if (rechtsbuendig)
-            label->move(rechts - label->width(), label->y());
+            label->move(rechterRand1 - label->width(), label->y());
     };
     setzen(felder1, anzahl1, true);
     setzen(felder2, anzahl2, false);
