@@ -59,6 +59,19 @@ class TestMainWindow : public QObject {
 
     void clickBucket(int s, int z) { QTest::mouseClick(&form->bucket(s, z), Qt::LeftButton); }
 
+    // A fresh window whose first showing reads the stepped clock at `start`.
+    void restartOnFakeClock(std::int64_t start, bool timerRunning)
+    {
+        form.reset();
+        fakeNow = start;
+        setTickSource(&fakeClock);
+        phase = 0;
+        form = std::make_unique<TForm1>();
+        if (!timerRunning)
+            form->Timer1->stop();
+        form->show();
+    }
+
 private slots:
     void init()
     {
@@ -434,13 +447,7 @@ private slots:
 
     void antennaCycle()
     {
-        form.reset();
-        fakeNow = 1000;
-        setTickSource(&fakeClock);
-        phase = 0;
-        form = std::make_unique<TForm1>();
-        form->Timer1->stop(); // ticks are stepped by hand below
-        form->show();
+        restartOnFakeClock(1000, false); // ticks are stepped by hand below
         QCOMPARE(zeit, 1000);
 
         struct Tick {
@@ -475,12 +482,7 @@ private slots:
 
     void timerDrivesTheAntennae()
     {
-        form.reset();
-        fakeNow = 0;
-        setTickSource(&fakeClock);
-        phase = 0;
-        form = std::make_unique<TForm1>();
-        form->show();
+        restartOnFakeClock(0, true);
         fakeNow = 3501;
         QTRY_COMPARE_WITH_TIMEOUT(phase, 2, 2000);
     }
