@@ -45,6 +45,16 @@ const QColor green(0, 128, 0);
 const QColor frameGrey(170, 170, 170);
 
 /// A box as it is laid out once it has been shown: labels fit their text
+/// One row per box, by the number of its window.
+void everyBox()
+{
+    QTest::addColumn<int>("form");
+    QTest::newRow("winner") << 2;
+    QTest::newRow("info") << 3;
+    QTest::newRow("confirm") << 4;
+    QTest::newRow("help") << 5;
+}
+
 /// and the help text exists from the first showing on.
 std::unique_ptr<GameDialog> makeDialog(int form)
 {
@@ -279,14 +289,7 @@ private slots:
         QCOMPARE(label->palette().color(QPalette::Window), QColor(Qt::black));
     }
 
-    void labelsStayInside_data()
-    {
-        QTest::addColumn<int>("form");
-        QTest::newRow("winner") << 2;
-        QTest::newRow("info") << 3;
-        QTest::newRow("confirm") << 4;
-        QTest::newRow("help") << 5;
-    }
+    void labelsStayInside_data() { everyBox(); }
 
     // No text runs over the border or under a picture or the memo.
     void labelsStayInside()
@@ -497,14 +500,7 @@ private slots:
         QCOMPARE(s.colour2, crimson);
     }
 
-    void placement_data()
-    {
-        QTest::addColumn<int>("form");
-        QTest::newRow("winner") << 2;
-        QTest::newRow("info") << 3;
-        QTest::newRow("confirm") << 4;
-        QTest::newRow("help") << 5;
-    }
+    void placement_data() { everyBox(); }
 
     // Centred on the screen the first time, in the same place every time
     // after. Answered through the test seam, which must show the box too.
