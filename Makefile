@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Plokko! developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The project's front door: `make run` plays, `make test` proves it.
 # Both install whatever Debian packages are missing first.
 BUILD ?= build

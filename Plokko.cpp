@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Plokko! - a two-player paint-bucket board game.
 //
 // The application owns the five windows for the whole run: the main window

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Build-time helper: renders one picture (SVG, or an existing bitmap) at an
 // integer or fractional scale, so the game ships ready-made bitmaps and never
 // parses SVG itself.

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The Plokko! developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Regenerates art/icon.png from art/icon.svg: rendered by our own artgen (so it
 # matches the rest of the artwork), then cut down to 16 colours for the
 # window icon.

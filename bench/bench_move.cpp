@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One move through the real main window on the offscreen platform: from the
 // bucket's click to the end of the last repaint it causes, for a quiet move
 // and for the longest chain reaction the random games find, each also as a

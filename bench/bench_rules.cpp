@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Speed of the rules: moves per second over seeded random games, and the
 // longest chain reaction those games set off, timed on its own.
 //   usage: bench_rules [games]

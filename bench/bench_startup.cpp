@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up cost of the game against the smallest Qt program: from process
 // start to the main window first painted, and peak memory, each as medians
 // over interleaved runs on the offscreen platform.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Seeded random games through klick, shared by the benchmarks: they play the
 // rules exactly as the window does and find the longest chain reaction.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up benchmark hook, shared by the game and bench/minimal.cpp so that
 // both are timed alike. With PLOKKO_BENCH_EXIT_AFTER_PAINT=1 in the
 // environment the program prints "painted <microseconds since process start>"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The smallest program bench_startup compares the game with: one frameless
 // 400 x 400 window that paints itself black, timed like the game.
 #include <QApplication>

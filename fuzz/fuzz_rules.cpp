@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target for the rules: each input byte is a click on a bucket,
 // a few byte values start a new game instead. After every click the move's
 // invariants are checked; any broken one aborts with the board printed.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The five display operations: the only way the rules reach the screen.
 //
 // The rules decide everything and draw nothing; whatever they want shown

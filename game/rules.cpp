@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The move: one unit in, then the chain reaction wave by wave.
 //
 // A wave works on an 8 x 8 copy of the board whose outer ring soaks up the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Board, game state and the move of Plokko!
 //
 // The game state is deliberately global and flat: 36 buckets, whose state

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Test fixtures for the rules: 36 buckets wired into the board, a compact
 // text form of a board, a recorder of the display operations, and the
 // invariants every move must keep.

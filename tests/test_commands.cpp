@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The four command buttons of the main window and the boxes they open,
 // answered through the boxes' test seam.
 #include <QtTest>

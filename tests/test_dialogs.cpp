@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The four boxes on the offscreen platform: their layout, the frame, the
 // answers they give, keys they must ignore, where they appear, the help
 // text, and that a box open in a nested loop never keeps the game from

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // End-to-end: the real program on a real X server that this test starts.
 //
 // Xvfb picks a free display itself (-displayfd), the root window gets a known

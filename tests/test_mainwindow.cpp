@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window on the offscreen platform: its components, the board on
 // screen, play with real mouse events, dragging and the mascot's clock.
 #include <QtTest>

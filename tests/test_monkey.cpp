@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A monkey at the mouse: thousands of seeded random presses, clicks, double
 // clicks and drags with every button, over the main window and whichever box
 // is open, answering the boxes at random but never confirming the quit.

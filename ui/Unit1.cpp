@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window and its buckets.
 //
 // zeichnen repaints at once rather than waiting for the event loop: a chain

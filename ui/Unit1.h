@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window: a round black face with the board, the counters, the turn
 // splash, four command buttons and the mascot.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The winner box. The rules wait inside ShowModal while it is open, so the
 // finished board stays on screen behind it whichever way it is closed.
 // Its texts and colours are set afresh from `gewinner` on every showing;

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The winner box: announces `gewinner` in the winner's colour when a game ends.
 #pragma once
 

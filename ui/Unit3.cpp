@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The info box. The credit lines are kept short: they have to fit between the
 // left edge and the mascot.
 #include "Unit3.h"

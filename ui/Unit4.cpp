@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The confirmation box. Its answer is Yes or No; closing it any other way
 // counts as neither.
 #include "Unit4.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The confirmation box: asks "Wirklich?" before a new game or quitting.
 #pragma once
 

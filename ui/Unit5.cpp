@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The help box. The text keeps its sixteen lines, each wrapped again at the
 // box's width; the box is created once and only hidden between showings, so
 // the reader finds the text where they left it.

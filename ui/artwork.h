@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game's pictures. They are drawn as SVG but rendered to raw bitmaps when
 // the game is built (once at 1x, once at 2x) and compiled in as uncompressed
 // resources: start-up decodes nothing and needs no SVG module, and on a dpr 2

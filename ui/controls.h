@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two kinds of control every window of the game is built from: a picture
 // and a text label, both clickable the same way.
 //

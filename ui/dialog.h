@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the four small boxes of the game have in common.
 //
 // A box is a frameless black window with a thin grey border, laid out in

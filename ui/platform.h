@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The few operating-system services the game relies on, over Qt.
 //
 // A millisecond clock for the mascot and an elliptic window shape. The clock

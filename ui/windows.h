@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The five windows of the game, created in their fixed order (the main window
 // first) and published through Form1..Form5 for as long as they live.
 #pragma once
