@@ -289,8 +289,7 @@ private slots:
         QCOMPARE(label->size(), label->sizeHint());
         QCOMPARE(label->font().underline(), special);
         QCOMPARE(label->colour(), colour);
-        QVERIFY(label->autoFillBackground());
-        QCOMPARE(label->palette().color(QPalette::Window), QColor(Qt::black));
+        QVERIFY(!label->autoFillBackground());
     }
 
     void labelsStayInside_data() { everyBox(); }
@@ -502,6 +501,59 @@ private slots:
         s = announce(4);
         QCOMPARE(s.text, QStringLiteral("Spieler 4"));
         QCOMPARE(s.colour2, crimson);
+    }
+
+    void overlappingLabelsKeepTheirInk_data()
+    {
+        QTest::addColumn<int>("winner");
+        QTest::newRow("player 1") << 1;
+        QTest::newRow("player 2") << 2;
+    }
+
+    // The winner box's two lines overlap by a few rows. Labels paint no
+    // background, so in those rows each keeps every pixel of its own
+    // lettering where the other has none: the descender of the "p" in
+    // "Spieler" shows through the line below.
+    void overlappingLabelsKeepTheirInk()
+    {
+        QFETCH(int, winner);
+        gewinner = winner;
+        TForm2 d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QImage box = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect overlap = d.Label1->geometry() & d.Label2->geometry();
+        QVERIFY2(!overlap.isEmpty(), "the two lines no longer overlap; this test has nothing to look at");
+
+        // Each label alone, drawn on black.
+        const auto alone = [](TextLabel *label) {
+            QImage img(label->size(), QImage::Format_RGB32);
+            img.fill(Qt::black);
+            label->render(&img, {}, {}, QWidget::DrawChildren);
+            return img;
+        };
+        const QImage upper = alone(d.Label1), lower = alone(d.Label2);
+        const QRgb black = qRgb(0, 0, 0);
+        const QRgb ink = ausBgr(farben[std::size_t(winner)]).rgb();
+
+        int upperInk = 0, winnerColoured = 0;
+        QStringList lost;
+        for (int y = overlap.top(); y <= overlap.bottom(); ++y)
+            for (int x = overlap.left(); x <= overlap.right(); ++x) {
+                const QRgb u = upper.pixel(QPoint(x, y) - d.Label1->pos());
+                const QRgb l = lower.pixel(QPoint(x, y) - d.Label2->pos());
+                const QRgb seen = box.pixel(x, y);
+                if (u != black && l == black) {
+                    ++upperInk;
+                    winnerColoured += seen == ink;
+                }
+                if (((u != black && l == black) || (l != black && u == black)) && seen != (u != black ? u : l))
+                    lost << QStringLiteral("%1,%2").arg(x).arg(y);
+            }
+        QVERIFY2(upperInk > 0, "no lettering of the upper line in the overlap: the descender is missing");
+        QVERIFY2(winnerColoured > 0, "no pixel of the descender in the winner's colour");
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 pixels of lettering covered, at %2")
+                                                .arg(lost.size()).arg(lost.mid(0, 8).join(QLatin1Char(' ')))));
     }
 
     void placement_data() { everyBox(); }

@@ -124,7 +124,10 @@ TextLabel::TextLabel(QWidget *parent, const QString &text, int pixelSize, const 
     f.setPixelSize(pixelSize);
     f.setBold(true);
     setFont(f);
-    setAutoFillBackground(true);
+    // No background of its own: the box behind is black anyway, and labels
+    // that overlap (the winner box's two lines) must not cut each other's
+    // ascenders and descenders.
+    setAutoFillBackground(false);
     setColour(colour);
     setText(text);
 }
@@ -148,7 +151,6 @@ void TextLabel::setTextAndFit(const QString &text)
 void TextLabel::setColour(const QColor &colour)
 {
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
     pal.setColor(QPalette::WindowText, colour);
     setPalette(pal);
 }

@@ -79,7 +79,8 @@ private:
     QPixmap tinted; // the digit strip in our colour, for the pixel ratio last painted at
 };
 
-/// Bold Arial in one colour on black, sized to its text. The size is worked
+/// Bold Arial in one colour, sized to its text, with no background of its
+/// own: whatever is behind it shows between the letters. The size is worked
 /// out when the label is first shown, before it is painted, so that building
 /// a window that stays hidden loads no font.
 class TextLabel : public QLabel {
