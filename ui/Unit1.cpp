@@ -87,6 +87,17 @@ void teimer::paintEvent(QPaintEvent *)
     }
 }
 
+// --- Face --------------------------------------------------------------------
+
+void Face::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(rect());
+}
+
 // --- TForm1 ------------------------------------------------------------------
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -94,12 +105,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     setWindowTitle(QStringLiteral("Plokko!"));
     // Hints even when no window manager ever activates the window.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    // Round by painting: only the face is drawn, the corners stay see-through.
+    setAttribute(Qt::WA_TranslucentBackground);
 
-    im2 = bild(this, {}, 0, 0, 0, 0);
+    im2 = new Face(this);
     Image1 = bild(this, QStringLiteral("button_quit"), 50, 176, 17, 17, QStringLiteral("Beenden"), true);
     Image2 = bild(this, QStringLiteral("button_help"), 20, 176, 17, 17, QStringLiteral("Hilfe"), true);
     fl1 = bild(this, QStringLiteral("splash_red"), 145, 338, 87, 47, QStringLiteral("Wer ist dran?"));
@@ -147,8 +156,6 @@ void TForm1::FormCreate()
     const int oy = (height() - brettgroesse) / 2;
 
     im2->setGeometry(0, 0, width(), height());
-    im2->setAutoFillBackground(true);
-    im2->setPalette(palette());
 
     SetWindowRgn(*this, CreateEllipticRgn(0, 0, width(), height()), true);
 
@@ -172,8 +179,9 @@ void TForm1::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (activated)
         return;
-    // Nothing may be left to a window manager: there may be none.
-    if (const QScreen *s = screen()) {
+    // Nothing may be left to a window manager where there may be none; only
+    // a Wayland compositor insists on placing the window itself.
+    if (const QScreen *s = screen(); s && CanPlaceWindows()) {
         const QRect g = s->geometry();
         move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
     }
@@ -319,6 +327,12 @@ void TForm1::FormMouseDown(QMouseEvent *event)
     // press starts afresh.
     if (ziehen && (event->buttons() & dragButton) && event->button() != dragButton)
         return;
+    // Wherever the window system can move the window, it does: on Wayland
+    // only it may, and a window manager keeps the window's shape intact.
+    if (StartSystemMove(*this, event->button())) {
+        ziehen = false;
+        return;
+    }
     ziehen = true;
     dragButton = event->button();
     const QPoint pos = event->position().toPoint();

@@ -40,6 +40,19 @@ private:
     std::int32_t gemalt_farbe = 0;
 };
 
+/// The window's black face and drag handle: a disc painted at the screen's
+/// own resolution on a transparent window, so its rim is smooth on any
+/// compositing desktop and at any scale. The window's mask cuts the same
+/// circle where nothing composites.
+class Face : public Picture {
+    Q_OBJECT
+public:
+    using Picture::Picture;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 class TForm1 : public QWidget, public anzeigeoperationen {
     Q_OBJECT
 public:
@@ -47,7 +60,7 @@ public:
     ~TForm1() override;
 
     // Components, in the order they are created (later ones lie above).
-    Picture *im2;
+    Face *im2;
     Picture *Image1;
     Picture *Image2;
     Picture *fl1;

@@ -9,6 +9,9 @@
 #include <QEventLoop>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
+
+#include "platform.h"
 
 GameDialog::GameDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -58,17 +61,26 @@ DialogResult GameDialog::ShowModal()
 void GameDialog::setVisible(bool visible)
 {
     if (visible) {
-        if (!placed) {
-            const QScreen *s = QGuiApplication::primaryScreen();
-            if (const QWidget *w = QApplication::activeWindow())
-                s = w->screen();
-            if (s) {
-                const QRect g = s->geometry();
-                place = QPoint(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
-                placed = true;
-            }
+        if (owner) {
+            // Before the box is first mapped, so that a compositor that
+            // places windows itself puts it over the game and keeps it there.
+            create();
+            if (QWindow *w = windowHandle())
+                w->setTransientParent(owner->window()->windowHandle());
         }
-        move(place);
+        if (CanPlaceWindows()) {
+            // The owner's screen, not the active window's: with no window
+            // manager there is no active window once a box has closed.
+            if (!placed) {
+                const QScreen *s = owner ? owner->screen() : QGuiApplication::primaryScreen();
+                if (s) {
+                    const QRect g = s->geometry();
+                    place = QPoint(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+                    placed = true;
+                }
+            }
+            move(place);
+        }
     }
     QDialog::setVisible(visible);
 }
@@ -99,13 +111,18 @@ void GameDialog::finish(DialogResult r)
 void GameDialog::FormPaint()
 {
     QPainter p(this);
-    const QColor border(170, 170, 170);
-    const int w = width(), h = height();
     p.fillRect(rect(), Qt::black);
-    p.fillRect(0, 0, w, 1, border);
-    p.fillRect(0, h - 1, w, 1, border);
-    p.fillRect(0, 0, 1, h, border);
-    p.fillRect(w - 1, 0, 1, h, border);
+    // The border is drawn in device pixels: a one-pixel line in logical
+    // pixels would come out 1 or 2 pixels wide on different sides at 1.5.
+    const qreal dpr = devicePixelRatioF();
+    const int w = qRound(width() * dpr), h = qRound(height() * dpr);
+    const int line = qMax(1, qRound(dpr));
+    const QColor border(170, 170, 170);
+    p.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    p.fillRect(0, 0, w, line, border);
+    p.fillRect(0, h - line, w, line, border);
+    p.fillRect(0, 0, line, h, border);
+    p.fillRect(w - line, 0, line, h, border);
 }
 
 void GameDialog::closeEvent(QCloseEvent *e)

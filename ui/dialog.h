@@ -44,7 +44,12 @@ public:
     int px(int designPixels) const { return qRound(designPixels * factor); }
     qreal scale() const { return factor; }
 
-    /// Where the box appears: the centre of the screen, fixed by the first showing.
+    /// The window the box belongs to: it opens centred on that window's
+    /// screen, and the window system keeps it above that window.
+    void setOwner(QWidget *window) { owner = window; }
+
+    /// Where the box appears: the centre of the owner's screen, fixed by the
+    /// first showing. Empty where the window system places windows itself.
     QPoint placement() const { return place; }
 
     void setVisible(bool visible) override;
@@ -91,6 +96,7 @@ private:
     QEventLoop *loop = nullptr;
     DialogResult answer = DialogResult::Cancel;
     std::vector<QPointer<QWidget>> owners;
+    QPointer<QWidget> owner;
     QPoint place;
     bool placed = false;
 };

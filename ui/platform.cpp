@@ -5,7 +5,9 @@
 #include "platform.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -19,6 +21,11 @@ std::int64_t monotonicMs()
 }
 
 std::int64_t (*tickSource)() = &monotonicMs;
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 } // namespace
 
@@ -42,4 +49,19 @@ void SetWindowRgn(QWidget &window, const QRegion &region, bool redraw)
     window.setMask(region);
     if (redraw)
         window.update();
+}
+
+bool StartSystemMove(QWidget &window, Qt::MouseButton button)
+{
+    // X11 window managers are told the drag is on button 1; a Wayland
+    // compositor follows whichever button was pressed.
+    if (button != Qt::LeftButton && !onWayland())
+        return false;
+    QWindow *handle = window.windowHandle();
+    return handle && handle->startSystemMove();
+}
+
+bool CanPlaceWindows()
+{
+    return !onWayland();
 }

@@ -26,6 +26,8 @@ struct GameWindows {
         Form3 = &form3;
         Form4 = &form4;
         Form5 = &form5;
+        for (GameDialog *box : std::initializer_list<GameDialog *>{&form2, &form3, &form4, &form5})
+            box->setOwner(&form1);
     }
     ~GameWindows()
     {
