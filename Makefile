@@ -20,7 +20,7 @@ configure: | setup
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
 run: all
-	./$(BUILD)/Plokko
+	./$(BUILD)/plokko
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -70,11 +70,17 @@ fuzz: | setup
 	$(FUZZ_BUILD)/fuzz/fuzz_rules -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=1024 -len_control=0 \
 		-print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/crashes/ $(FUZZ_BUILD)/corpus
 
+# The package is built, then checked as a distribution would check it;
+# any shortfall fails the target. A packager passes -DPLOKKO_MAINTAINER=...
+# and the like in PKG_CMAKE_FLAGS (see README); configured every time, so
+# that they take effect in an existing tree too.
+PKG_CMAKE_FLAGS ?=
 package: | setup
-	@test -f $(PKG_BUILD)/CMakeCache.txt || cmake -S . -B $(PKG_BUILD) -G Ninja \
-		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake -S . -B $(PKG_BUILD) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr $(PKG_CMAKE_FLAGS)
 	cmake --build $(PKG_BUILD) -j $(JOBS)
 	rm -f $(PKG_BUILD)/plokko_*.deb
 	cd $(PKG_BUILD) && cpack -G DEB
 	dpkg-deb -I $(PKG_BUILD)/plokko_*.deb
 	dpkg-deb -c $(PKG_BUILD)/plokko_*.deb
+	packaging/check-package $(PKG_BUILD) $(PKG_BUILD)/plokko_*.deb

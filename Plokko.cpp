@@ -18,6 +18,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(PLOKKO_APP_ID));
     QApplication::setApplicationDisplayName(QStringLiteral("Plokko!"));
     QApplication::setWindowIcon(artIcon());
 

@@ -6,7 +6,10 @@
 // integer or fractional scale, so the game ships ready-made bitmaps and never
 // parses SVG itself.
 //
-//   artgen <in.svg|in.png> <out.png|out.raw> <scale>
+//   artgen <in.svg|in.png> <out.png|out.raw> <scale|SIZEpx>
+//
+// A size such as "48px" sets the longer side in pixels; the launcher icons are
+// rendered that way, each from the vector source at its own size.
 //
 // A .raw file is what the game loads: width and height as two 32-bit
 // integers, then the premultiplied ARGB pixels row by row, ready to copy into
@@ -19,6 +22,7 @@
 #include <QSvgRenderer>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 
 static QtMessageHandler defaultHandler = nullptr;
@@ -40,16 +44,23 @@ int main(int argc, char *argv[])
 
     const QStringList args = app.arguments();
     if (args.size() != 4) {
-        err << "usage: artgen <in.svg|in.png> <out.png|out.raw> <scale>\n";
+        err << "usage: artgen <in.svg|in.png> <out.png|out.raw> <scale|SIZEpx>\n";
         return 2;
     }
 
+    QString scaleArg = args.at(3);
+    const bool inPixels = scaleArg.endsWith(QLatin1String("px"));
+    if (inPixels)
+        scaleArg.chop(2);
     bool ok = false;
-    const double scale = args.at(3).toDouble(&ok);
-    if (!ok || scale <= 0.0) {
+    const double scaleOrSize = scaleArg.toDouble(&ok);
+    if (!ok || scaleOrSize <= 0.0) {
         err << "artgen: bad scale '" << args.at(3) << "'\n";
         return 2;
     }
+    const auto scaleFor = [&](QSize base) {
+        return inPixels ? scaleOrSize / std::max(base.width(), base.height()) : scaleOrSize;
+    };
 
     QImage image;
     if (args.at(1).endsWith(QLatin1String(".svg"))) {
@@ -59,6 +70,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         const QSize base = svg.defaultSize();
+        const double scale = scaleFor(base);
         image = QImage(QSize(int(std::lround(base.width() * scale)), int(std::lround(base.height() * scale))),
                        QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -72,7 +84,8 @@ int main(int argc, char *argv[])
             err << "artgen: cannot read " << args.at(1) << '\n';
             return 1;
         }
-        image = source.scaled(source.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        image = source.scaled(source.size() * scaleFor(source.size()), Qt::IgnoreAspectRatio,
+                              Qt::SmoothTransformation)
                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
 
