@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 
 #include <map>
@@ -26,6 +27,7 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "paint_counter.h"
+#include "scrollstyle.h"
 #include "rules.h"
 
 char *toString(const DialogResult &r)
@@ -326,6 +328,98 @@ private slots:
         for (int i = 0; i < helpLines.size(); ++i)
             QCOMPARE(memo->document()->findBlockByNumber(i).text(), helpLines[i]);
         QCOMPARE(memo->toPlainText(), helpLines.join(QLatin1Char('\n')));
+    }
+
+    void helpScrollBar_data()
+    {
+        QTest::addColumn<double>("factor"); // 0: the help box's own bar at the box's scale
+        QTest::newRow("help box") << 0.0;
+        QTest::newRow("scale 1") << 1.0;
+        QTest::newRow("scale 1.25") << 1.25;
+        QTest::newRow("scale 1.5") << 1.5;
+        QTest::newRow("scale 2") << 2.0;
+    }
+
+    // The help text's scroll bar is dark and quiet, nothing on it brighter
+    // than the box's light grey border, yet plainly a scroll bar: a groove,
+    // a handle that stands out from it, and an arrow on each button pointing
+    // the way it scrolls.
+    void helpScrollBar()
+    {
+        QFETCH(double, factor);
+        TForm5 d;
+        d.show();
+        QScrollBar alone(Qt::Vertical);
+        QScrollBar *bar = d.Memo1->verticalScrollBar();
+        if (factor > 0) {
+            darkScrollBar(alone, factor);
+            alone.setRange(0, 100);
+            alone.setPageStep(40);
+            alone.resize(alone.sizeHint().width(), qRound(201 * factor));
+            bar = &alone;
+        } else {
+            factor = d.scale();
+            QVERIFY(bar->maximum() > 0);
+        }
+        bar->setValue((bar->minimum() + bar->maximum()) / 2);
+        QCOMPARE(bar->width(), qRound(16 * factor));
+
+        const QImage img = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(img.size(), bar->size());
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                QVERIFY2(qMax(c.red(), qMax(c.green(), c.blue())) <= frameGrey.red(),
+                         qPrintable(QStringLiteral("%1 at %2,%3 is brighter than the border").arg(c.name()).arg(x).arg(y)));
+            }
+
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.subControls = QStyle::SC_All;
+        opt.orientation = Qt::Vertical;
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = opt.sliderValue = bar->value();
+        opt.singleStep = bar->singleStep();
+        opt.pageStep = bar->pageStep();
+        const auto area = [&](QStyle::SubControl sc) {
+            return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, bar);
+        };
+        const QRect up = area(QStyle::SC_ScrollBarSubLine), down = area(QStyle::SC_ScrollBarAddLine);
+        const QRect handle = area(QStyle::SC_ScrollBarSlider);
+        QVERIFY(up.top() == 0 && down.bottom() == bar->height() - 1);
+        QVERIFY2(handle.top() > up.bottom() + 4 && handle.bottom() < down.top() - 4, "the handle fills the groove");
+
+        // Handle and groove, each away from its outline.
+        const QColor handleColour = img.pixelColor(handle.center());
+        const QColor grooveColour = img.pixelColor(bar->width() / 2, (up.bottom() + handle.top()) / 2);
+        QVERIFY2(handleColour != grooveColour,
+                 qPrintable("handle and groove are both " + handleColour.name()));
+        QVERIFY2(handleColour != QColor(Qt::black), "the handle is black");
+
+        // An arrow: lettering-grey pixels on the button, more of them towards
+        // the base than at the tip.
+        for (const auto &[button, pointsUp] : {std::pair(up, true), std::pair(down, false)}) {
+            const QRect inner = button.adjusted(2, 2, -2, -2);
+            const QRgb fill = img.pixel(inner.topLeft());
+            QList<int> widths; // ink per row, rows without ink left out
+            int brightest = 0;
+            for (int y = inner.top(); y <= inner.bottom(); ++y) {
+                int ink = 0;
+                for (int x = inner.left(); x <= inner.right(); ++x)
+                    if (img.pixel(x, y) != fill) {
+                        ++ink;
+                        brightest = qMax(brightest, qGray(img.pixel(x, y)));
+                    }
+                if (ink)
+                    widths << ink;
+            }
+            const QString which = pointsUp ? QStringLiteral("up") : QStringLiteral("down");
+            QVERIFY2(widths.size() >= 3, qPrintable("no " + which + " arrow"));
+            QVERIFY2(brightest >= grey.red(), qPrintable("the " + which + " arrow is too faint to see"));
+            QVERIFY2(pointsUp ? widths.first() < widths.last() : widths.first() > widths.last(),
+                     qPrintable("the " + which + " arrow points the wrong way"));
+        }
     }
 
     // The reader finds the text where they left it; Tab never reaches it.

@@ -7,6 +7,10 @@
 // the reader finds the text where they left it.
 #include "Unit5.h"
 
+#include <QScrollBar>
+
+#include "scrollstyle.h"
+
 TForm5 *Form5 = nullptr;
 
 namespace {
@@ -72,6 +76,9 @@ void TForm5::buildMemo()
     pal.setColor(QPalette::Window, Qt::black);
     pal.setColor(QPalette::Text, grau());
     Memo1->setPalette(pal);
+    // The desktop's own scroll bar is often near-white: the brightest thing
+    // in a black box.
+    darkScrollBar(*Memo1->verticalScrollBar(), scale());
     QStringList zeilen;
     for (const char *zeile : hilfetext)
         zeilen << QString::fromUtf8(zeile);
