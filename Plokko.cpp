@@ -8,7 +8,11 @@
 // first, then the four dialogs, created hidden and reused.
 #include <QApplication>
 
+#include <optional>
+
 #include "artwork.h"
+#include "platform.h"
+#include "session.h"
 #include "windows.h"
 
 #ifdef PLOKKO_STARTUP_PROBE
@@ -17,7 +21,11 @@
 
 int main(int argc, char *argv[])
 {
+    std::optional<DisplayGuard> noDisplay(std::in_place);
+    ChooseWindowSystem();
+    noSessionBusAutolaunch();
     QApplication app(argc, argv);
+    noDisplay.reset();
     QGuiApplication::setDesktopFileName(QStringLiteral(PLOKKO_APP_ID));
     QApplication::setApplicationDisplayName(QStringLiteral("Plokko!"));
     QApplication::setWindowIcon(artIcon());

@@ -12,7 +12,10 @@
 // instead of testing its name themselves.
 #pragma once
 
+#include <QByteArray>
+#include <QProcessEnvironment>
 #include <QRegion>
+#include <QString>
 #include <cstdint>
 
 class QWidget;
@@ -38,3 +41,33 @@ bool StartSystemMove(QWidget &window, Qt::MouseButton button);
 /// Whether the program may place its own windows. A Wayland compositor
 /// places every window itself and ignores the program's moves.
 bool CanPlaceWindows();
+
+/// How the game reaches the screen, decided from the environment before the
+/// application starts.
+struct WindowSystemChoice {
+    QByteArray platform; ///< for QT_QPA_PLATFORM; empty keeps what is set
+    QString note;        ///< one line for the player, or empty
+};
+
+/// Natively on Wayland wherever a Wayland compositor runs, on every desktop
+/// alike; X11 otherwise. A platform the player names in QT_QPA_PLATFORM is
+/// kept.
+WindowSystemChoice chooseWindowSystem(const QProcessEnvironment &env, bool waylandPluginInstalled);
+
+/// Applies chooseWindowSystem to this process. Call before the application.
+void ChooseWindowSystem();
+
+/// Held while the application object is built: if no display can be opened,
+/// the program says so in one line on standard error and exits with status 1
+/// instead of aborting. Qt's other messages meanwhile are passed on as usual.
+/// Taken before ChooseWindowSystem, so the line shows the player's settings.
+class DisplayGuard {
+public:
+    DisplayGuard();
+    ~DisplayGuard();
+    DisplayGuard(const DisplayGuard &) = delete;
+    DisplayGuard &operator=(const DisplayGuard &) = delete;
+};
+
+/// The line the program prints when no display can be opened.
+QString noDisplayMessage(const QProcessEnvironment &env);
