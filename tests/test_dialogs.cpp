@@ -62,7 +62,7 @@ void everyBox()
 }
 
 /// and the help text exists from the first showing on.
-std::unique_ptr<GameDialog> makeDialog(int form)
+std::unique_ptr<GameDialog> makeDialog(int form, QWidget *owner = nullptr)
 {
     std::unique_ptr<GameDialog> d;
     switch (form) {
@@ -72,6 +72,7 @@ std::unique_ptr<GameDialog> makeDialog(int form)
     case 5: d = std::make_unique<TForm5>(); break;
     }
     if (d) {
+        d->setOwner(owner);
         d->show();
         d->hide();
     }
@@ -203,6 +204,46 @@ private slots:
         for (const QPoint p : {QPoint(1, 1), QPoint(w - 2, 1), QPoint(1, h / 2), QPoint(w - 2, h / 2), QPoint(1, h - 2),
                                QPoint(w - 2, h - 2)})
             QVERIFY2(img.pixelColor(p) == QColor(Qt::black), qPrintable(QStringLiteral("inside at %1,%2").arg(p.x()).arg(p.y())));
+    }
+
+    void frameInDevicePixels_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<double>("dpr");
+        QTest::addColumn<int>("line"); // device pixels on every side
+        for (const auto &[name, form] : {std::pair{"winner", 2}, {"info", 3}, {"confirm", 4}, {"help", 5}})
+            for (const auto &[dpr, line] : {std::pair{1.0, 1}, {1.25, 1}, {1.5, 2}, {2.0, 2}})
+                QTest::addRow("%s at %g", name, dpr) << form << dpr << line;
+    }
+
+    // At any scale the border is one even line of device pixels, the same
+    // width on all four sides, with black right inside it.
+    void frameInDevicePixels()
+    {
+        QFETCH(int, form);
+        QFETCH(double, dpr);
+        QFETCH(int, line);
+        const auto d = makeDialog(form);
+        QImage img(qRound(d->width() * dpr), qRound(d->height() * dpr), QImage::Format_RGB32);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::red);
+        d->render(&img, {}, {}, QWidget::DrawWindowBackground);
+        const int w = img.width(), h = img.height();
+        // How far the border reaches in from (x, y) stepping by (dx, dy).
+        const auto depth = [&](int x, int y, int dx, int dy) {
+            int n = 0;
+            while (img.valid(x, y) && img.pixelColor(x, y) == frameGrey)
+                x += dx, y += dy, ++n;
+            return img.valid(x, y) && img.pixelColor(x, y) == QColor(Qt::black) ? n : -1;
+        };
+        for (const int x : {w / 4, w / 2, 3 * w / 4}) {
+            QCOMPARE(depth(x, 0, 0, 1), line);
+            QCOMPARE(depth(x, h - 1, 0, -1), line);
+        }
+        for (const int y : {h / 4, h / 2, 3 * h / 4}) {
+            QCOMPARE(depth(0, y, 1, 0), line);
+            QCOMPARE(depth(w - 1, y, -1, 0), line);
+        }
     }
 
     void components_data()
@@ -675,6 +716,45 @@ private slots:
         QVERIFY2(qAbs(first.center().x() - screen.center().x()) <= 1 && qAbs(first.center().y() - screen.center().y()) <= 1,
                  qPrintable(QStringLiteral("centre %1,%2").arg(first.center().x()).arg(first.center().y())));
         QCOMPARE(shownAt[1], first);
+    }
+
+    void placementOnOwnersScreen_data() { everyBox(); }
+
+    // With two screens the box opens centred on the one that shows the game,
+    // even when no window is active (as with no window manager once a box
+    // has closed), and stays there.
+    void placementOnOwnersScreen()
+    {
+        QFETCH(int, form);
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        if (screens.size() < 2)
+            QSKIP("needs two screens (run by the dialogs_two_screens test)");
+        QScreen *other = screens.at(1);
+        QVERIFY(other != QGuiApplication::primaryScreen());
+
+        QWidget game;
+        game.resize(400, 400);
+        game.setScreen(other);
+        game.move(other->geometry().topLeft() + QPoint(50, 50));
+        game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&game));
+        QCOMPARE(game.screen(), other);
+        QApplication::setActiveWindow(nullptr);
+
+        const auto d = makeDialog(form, &game);
+        QList<QPoint> centres;
+        GameDialog::testAnswer = [&](GameDialog &shown) {
+            centres << shown.geometry().center();
+            return DialogResult::No;
+        };
+        d->ShowModal();
+        d->ShowModal();
+        const QPoint centre = other->geometry().center();
+        QCOMPARE(centres.size(), 2);
+        QVERIFY2((centres[0] - centre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("centre %1,%2, the game's screen has %3,%4")
+                                .arg(centres[0].x()).arg(centres[0].y()).arg(centre.x()).arg(centre.y())));
+        QCOMPARE(centres[1], centres[0]);
     }
 
     // While a box is open the window behind takes no input but stays alive.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -112,13 +113,14 @@ void GameDialog::FormPaint()
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    // The border is drawn in device pixels: a one-pixel line in logical
-    // pixels would come out 1 or 2 pixels wide on different sides at 1.5.
-    const qreal dpr = devicePixelRatioF();
+    // The border is drawn in the device's own pixels: a one-pixel line in
+    // logical pixels would come out 1 or 2 pixels wide on different sides
+    // at a scale of 1.5.
+    const qreal dpr = p.paintEngine()->paintDevice()->devicePixelRatioF();
     const int w = qRound(width() * dpr), h = qRound(height() * dpr);
     const int line = qMax(1, qRound(dpr));
     const QColor border(170, 170, 170);
-    p.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    p.scale(1 / dpr, 1 / dpr);
     p.fillRect(0, 0, w, line, border);
     p.fillRect(0, h - line, w, line, border);
     p.fillRect(0, 0, line, h, border);
