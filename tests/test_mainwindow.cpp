@@ -111,6 +111,43 @@ private slots:
         QVERIFY(mask.contains(QPoint(62, 62)));
     }
 
+    void roundFace_data()
+    {
+        QTest::addColumn<double>("dpr");
+        for (const double dpr : {1.0, 1.25, 1.5, 2.0})
+            QTest::addRow("scale %g", dpr) << dpr;
+    }
+
+    // The face is painted, not cut out: on a see-through window the corners
+    // stay transparent and the rim is smooth at the device's own resolution.
+    // Row by row, the painted coverage left of the centre matches the exact
+    // circle within half a device pixel; a 1x mask blown up would miss by
+    // up to a whole logical pixel.
+    void roundFace()
+    {
+        QFETCH(double, dpr);
+        QVERIFY(form->testAttribute(Qt::WA_TranslucentBackground));
+        const int side = qRound(400 * dpr);
+        QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::transparent);
+        form->im2->render(&img, {}, {}, QWidget::DrawChildren);
+
+        const qreal r = side / 2.0;
+        for (const int y : {side / 10, side / 4, side / 3, side / 2 - 1, 2 * side / 3, 9 * side / 10}) {
+            const qreal dy = y + 0.5 - r;
+            const qreal exact = r - std::sqrt(std::max<qreal>(0, r * r - dy * dy));
+            qreal covered = 0;
+            for (int x = 0; x < side / 2; ++x)
+                covered += qAlpha(img.pixel(x, y)) / 255.0;
+            QVERIFY2(std::abs((r - covered) - exact) <= 0.5,
+                     qPrintable(QStringLiteral("row %1: rim at %2, circle at %3").arg(y).arg(r - covered).arg(exact)));
+        }
+        for (const QPoint corner : {QPoint(0, 0), QPoint(side - 1, 0), QPoint(0, side - 1), QPoint(side - 1, side - 1)})
+            QCOMPARE(qAlpha(img.pixel(corner)), 0);
+        QCOMPARE(img.pixel(side / 2, side / 2), qRgb(0, 0, 0));
+    }
+
     void components_data()
     {
         QTest::addColumn<QString>("name");
