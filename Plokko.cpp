@@ -15,10 +15,6 @@
 #include "session.h"
 #include "windows.h"
 
-#ifdef PLOKKO_STARTUP_PROBE
-#include "first_paint.h"
-#endif
-
 int main(int argc, char *argv[])
 {
     std::optional<DisplayGuard> noDisplay(std::in_place);
@@ -31,10 +27,6 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(artIcon());
 
     GameWindows windows;
-#ifdef PLOKKO_STARTUP_PROBE
-    // The start-up benchmark's copy of the game reports its first paint.
-    plokko_bench::exitAfterFirstPaintIfAsked(windows.form1);
-#endif
     windows.form1.show();
     return QApplication::exec();
 }

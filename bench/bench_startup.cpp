@@ -4,10 +4,11 @@
 
 // Start-up cost of the game against the smallest Qt program: from process
 // start to the main window first painted, and peak memory, each as medians
-// over interleaved runs on the offscreen platform.
-//   usage: bench_startup [runs [minimal Plokko]]
+// over interleaved runs on one Qt platform (offscreen unless named; xcb and
+// wayland use the display this driver was started on).
+//   usage: bench_startup [--platform NAME] [runs [minimal Plokko]]
 //
-// Both programs follow the protocol of first_paint.h: with
+// Both programs carry the probe of first_paint.cpp: with
 // PLOKKO_BENCH_EXIT_AFTER_PAINT=1 they print "painted <us>" to stderr after
 // their first paint and quit. The time is taken here, from just before the
 // spawn to the moment that line arrives; peak RSS comes from wait4.
@@ -48,6 +49,8 @@ double nowMs()
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+const char *platform = "offscreen";
+
 std::vector<std::string> benchEnvironment()
 {
     std::vector<std::string> env;
@@ -56,7 +59,7 @@ std::vector<std::string> benchEnvironment()
         if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("PLOKKO_BENCH_EXIT_AFTER_PAINT=", 0) != 0)
             env.push_back(entry);
     }
-    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back(std::string("QT_QPA_PLATFORM=") + platform);
     env.push_back("PLOKKO_BENCH_EXIT_AFTER_PAINT=1");
     return env;
 }
@@ -178,6 +181,11 @@ Summary summarise(const std::vector<Run> &runs)
 
 int main(int argc, char *argv[])
 {
+    if (argc > 2 && std::strcmp(argv[1], "--platform") == 0) {
+        platform = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
     const std::string minimal = argc > 3 ? argv[2] : PLOKKO_BENCH_MINIMAL;
     const std::string game = argc > 3 ? argv[3] : PLOKKO_BENCH_GAME;
@@ -197,7 +205,7 @@ int main(int argc, char *argv[])
     }
 
     const Summary m = summarise(minimalRuns), g = summarise(gameRuns);
-    std::printf("bench_startup: %d runs each, QT_QPA_PLATFORM=offscreen, medians and best runs\n", runs);
+    std::printf("bench_startup: %d runs each, QT_QPA_PLATFORM=%s, medians and best runs\n", runs, platform);
     std::printf("  %-18s %16s %12s %12s %18s\n", "", "to first paint", "best", "peak RSS", "(own figure)");
     std::printf("  %-18s %13.1f ms %9.1f ms %8.1f MiB %15.0f ms\n", "minimal Qt window", m.startupMs, m.bestMs,
                 m.peakMiB, m.reportedMs);

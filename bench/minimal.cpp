@@ -8,8 +8,6 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "first_paint.h"
-
 namespace {
 
 class Face final : public QWidget {
@@ -25,7 +23,6 @@ int main(int argc, char *argv[])
     Face window;
     window.setWindowFlags(Qt::FramelessWindowHint);
     window.setFixedSize(400, 400);
-    plokko_bench::exitAfterFirstPaintIfAsked(window);
     window.show();
     return app.exec();
 }

@@ -2,17 +2,16 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Start-up benchmark hook, shared by the game and bench/minimal.cpp so that
-// both are timed alike. With PLOKKO_BENCH_EXIT_AFTER_PAINT=1 in the
-// environment the program prints "painted <microseconds since process start>"
-// to stderr once the window has been painted for the first time, then quits.
-// Without the variable nothing is installed and nothing changes.
-#pragma once
-
+// Start-up benchmark probe, linked into the timed copies of the game and of
+// bench/minimal.cpp alike; neither program knows about it. It hooks itself
+// into the application object as that is built: with
+// PLOKKO_BENCH_EXIT_AFTER_PAINT=1 in the environment the program prints
+// "painted <microseconds since process start>" to stderr once a window has
+// been painted for the first time, then quits. Without the variable it does
+// nothing.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QWidget>
 
 #include <cstdio>
 #include <ctime>
@@ -21,12 +20,12 @@
 #include <string>
 #include <unistd.h>
 
-namespace plokko_bench {
+namespace {
 
 /// Process start from /proc (clock ticks since boot), so that loading the
 /// libraries counts too. Only as fine as a clock tick; the driver times more
 /// finely from outside.
-inline long long microsSinceProcessStart()
+long long microsSinceProcessStart()
 {
     std::ifstream in("/proc/self/stat");
     std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -52,13 +51,12 @@ inline long long microsSinceProcessStart()
 /// none: Qt skips a widget that opaque children cover entirely.
 class FirstPaintExit final : public QObject {
 public:
-    explicit FirstPaintExit(QWidget &window) : QObject(&window), window(window) {}
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!seen && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window() == &window) {
+        if (!seen && event->type() == QEvent::Paint && watched->isWidgetType()) {
             seen = true;
             // Queued, so it runs once this paint and the flush to the screen are done.
             QMetaObject::invokeMethod(
@@ -74,16 +72,17 @@ protected:
     }
 
 private:
-    QWidget &window;
     bool seen = false;
 };
 
-/// Call once on the main window, before the event loop starts.
-inline void exitAfterFirstPaintIfAsked(QWidget &window)
+void exitAfterFirstPaintIfAsked()
 {
     if (qEnvironmentVariableIntValue("PLOKKO_BENCH_EXIT_AFTER_PAINT") != 1)
         return;
-    QCoreApplication::instance()->installEventFilter(new FirstPaintExit(window));
+    QCoreApplication *app = QCoreApplication::instance();
+    app->installEventFilter(new FirstPaintExit(app));
 }
 
-} // namespace plokko_bench
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(exitAfterFirstPaintIfAsked)
