@@ -27,7 +27,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
 work=$(mktemp -d)
-xvfb= game= bus= display=
+xvfb='' game='' bus='' display=''
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null
     [ -n "$bus" ] && kill "$bus" 2>/dev/null
@@ -85,7 +85,7 @@ start_game() {
 # asks. Returns the game's exit status, or fails if it keeps running.
 quit_game() {
     xdotool mousemove --sync --window "$main" 58 184 click 1
-    local box= w
+    local box='' w
     for _ in $(seq 100); do
         for w in $(xdotool search --onlyvisible --pid "$game" 2>/dev/null); do
             [ "$w" != "$main" ] && box=$w
@@ -98,8 +98,10 @@ quit_game() {
         return 1
     fi
     # "Ja" sits at (32,40) in a 154 x 78 box, scaled with the box.
-    local width height
-    eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(WIDTH|HEIGHT)=' | tr 'A-Z' 'a-z')"
+    local geometry width height
+    geometry=$(xdotool getwindowgeometry --shell "$box")
+    width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+    height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
     xdotool mousemove --sync --window "$box" $((41 * width / 154)) $((49 * height / 78)) click 1
     for _ in $(seq 100); do
         kill -0 "$game" 2>/dev/null || break
