@@ -2,46 +2,56 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// End-to-end: the real program on a real X server that this test starts.
+// End to end: the real program on a real desktop that this test sets up, one
+// desktop per run:
 //
-// Xvfb picks a free display itself (-displayfd), the root window gets a known
-// colour, and Plokko runs on it under xcb. xdotool finds the window and clicks;
-// the screen is read through this process's own Qt connection to the same
-// server. Every child runs in its own process group and gets SIGTERM when this
-// process dies, so neither a failure nor a killed test leaves anything behind.
+//   x11       a private Xvfb without a window manager; the game under xcb
+//   wayland   weston on that Xvfb (its X11 backend); the game a Wayland client
+//   xwayland  the same weston with its X server; the game under xcb there
 //
-// Usage: test_e2e [path-to-Plokko]. Exits 77 (skipped) when Xvfb is missing.
+// Whatever the desktop, input goes to the Xvfb through xdotool and the screen
+// is read through this process's own connection to it: weston's window covers
+// the Xvfb's screen one to one, so the Xvfb's pointer is weston's and its
+// picture is weston's output. Weston places windows where it likes, so the
+// game's window is found by its black face, the same way on every desktop.
+//
+// Every child runs in a process group of its own, gets SIGTERM if this process
+// dies, and is killed with its group when done: neither a failure nor a killed
+// test leaves anything behind. What the children print is kept in memory and
+// shown only on failure.
+//
+// Usage: test_e2e --desktop x11|wayland|xwayland [--scale S] [path-to-program]
+// Exits 77 (skipped) where a server the desktop needs is not installed.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <poll.h>
-#include <regex>
-#include <string>
-#include <sys/mman.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #ifndef PLOKKO_PROGRAM
-#define PLOKKO_PROGRAM "Plokko"
+#define PLOKKO_PROGRAM "plokko"
 #endif
-
-extern char **environ;
 
 namespace {
 
@@ -49,537 +59,743 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int skipped = 77;
-constexpr int screenW = 1024;
-constexpr int screenH = 768;
-constexpr int windowSize = 400;
-constexpr QRgb rootColour = qRgb(60, 179, 113); // #3cb371: nothing in the game is this green
+constexpr int screenW = 1024, screenH = 768;
+constexpr int windowSize = 400;                   // the face is as wide
+constexpr int infoBoxW = 298, infoBoxH = 172;     // both in the game's own pixels
+constexpr QRgb desktopColour = qRgb(60, 179, 113); // #3cb371: nothing in the game is this green
 constexpr QRgb black = qRgb(0, 0, 0);
 constexpr QRgb emptyBucket = qRgb(48, 48, 48);
 constexpr QRgb crimson = qRgb(217, 0, 88);
+constexpr QRgb boxFrame = qRgb(170, 170, 170);
+constexpr QPoint park(0, 0); // where the pointer waits while the screen is read
 
-// Generous for a loaded CI machine, yet all waits together stay well inside
-// CTest's timeout: the window 30 s, each of the three screen checks 15 s.
-constexpr auto patience = 30s;
-constexpr auto screenPatience = 15s;
+// Generous for a loaded CI machine; all of them together stay inside CTest's
+// timeout (180 s), so that a hang shows as a failure with its reasons.
+constexpr auto startPatience = 20s;  // a server, a tool or the window
+constexpr auto screenPatience = 15s; // the screen to show what a check expects
+constexpr auto closePatience = 3s;   // a box to go after its OK was clicked
+
+// Where the game connects. Weston runs on the Xvfb for all but the first.
+enum class Server { Xvfb, Weston, Xwayland };
+
+struct Desktop {
+    const char *name;
+    Server server;
+    const char *platform; // QT_QPA_PLATFORM for the game
+};
+
+constexpr Desktop desktops[] = {
+    {"x11", Server::Xvfb, "xcb"},
+    {"wayland", Server::Weston, "wayland"},
+    {"xwayland", Server::Xwayland, "xcb"},
+};
 
 int failures = 0;
 
-void fail(const std::string &what)
+void fail(const QString &what)
 {
     ++failures;
-    std::fprintf(stderr, "FAIL: %s\n", what.c_str());
+    std::fprintf(stderr, "FAIL: %s\n", qPrintable(what));
 }
 
-void pass(const std::string &what)
+void pass(const QString &what)
 {
-    std::printf("ok: %s\n", what.c_str());
+    std::printf("ok: %s\n", qPrintable(what));
 }
 
-std::string hex(QRgb c)
+void check(const QString &what, const QStringList &wrong)
 {
-    if (qAlpha(c) == 0)
-        return "off the screen";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "rgb(%d,%d,%d)", qRed(c), qGreen(c), qBlue(c));
-    return buf;
+    if (wrong.isEmpty())
+        pass(what);
+    for (const QString &w : wrong)
+        fail(what + ": " + w);
 }
 
-bool onPath(const std::string &name)
+QString str(QPoint p)
 {
-    const char *path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        const size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::string file = dirs.substr(start, end - start) + "/" + name;
-        if (::access(file.c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
+    return QString("%1,%2").arg(p.x()).arg(p.y());
 }
 
-/// The environment for the children: ours, with the display settings replaced.
-class Environment {
-public:
-    void set(const std::string &name, const std::string &value)
-    {
-        extra.push_back(name + "=" + value);
-    }
+QString str(QRect r)
+{
+    return QString("%1 x %2 at %3").arg(r.width()).arg(r.height()).arg(str(r.topLeft()));
+}
 
-    std::vector<char *> build()
-    {
-        std::vector<char *> env;
-        for (char **e = environ; *e; ++e) {
-            const std::string entry = *e;
-            bool overridden = entry.rfind("WAYLAND_DISPLAY=", 0) == 0;
-            for (const std::string &x : extra)
-                overridden |= entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-            if (!overridden)
-                env.push_back(*e);
-        }
-        for (std::string &x : extra)
-            env.push_back(x.data());
-        env.push_back(nullptr);
-        return env;
-    }
+QString str(QRgb c)
+{
+    return QString("rgb(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
 
-private:
-    std::vector<std::string> extra;
-};
-
-Environment childEnv;
-
-/// A child process in a group of its own, killed with the group when this
-/// object goes away.
+/// A child process in a process group of its own, which dies with it: when
+/// this object goes, or when this process dies.
 class Child {
 public:
-    Child() = default;
+    /// A quiet child's output goes only where its caller puts it; the others
+    /// tell theirs when they go, if anything failed.
+    explicit Child(QString name, bool quiet = false) : name(std::move(name)), quiet(quiet)
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    }
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
-    ~Child() { stop(); }
-
-    /// Starts argv. fdMap pairs are (our fd, its number in the child); every
-    /// other descriptor of ours is close-on-exec and so stays out of the child.
-    bool start(const std::vector<std::string> &argv, const std::vector<std::pair<int, int>> &fdMap = {},
-               int stdoutFd = -1, int stderrFd = -1)
+    ~Child()
     {
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        std::vector<char *> env = childEnv.build();
-        const pid_t parent = ::getpid();
+        stop();
+        if (failures && !quiet && !out.isEmpty())
+            std::fprintf(stderr, "--- %s said:\n%s\n", qPrintable(name), out.constData());
+    }
 
-        const pid_t p = ::fork();
-        if (p < 0)
-            return false;
-        if (p == 0) {
-            // Only async-signal-safe calls from here on: this process has threads.
+    /// Starts argv; fd3, if given, is the child's descriptor 3.
+    bool start(const QStringList &argv, const QProcessEnvironment &env, int fd3 = -1)
+    {
+        process.setProgram(argv.first());
+        process.setArguments(argv.mid(1));
+        process.setProcessEnvironment(env);
+        const pid_t parent = ::getpid();
+        process.setChildProcessModifier([parent, fd3] {
+            // Between fork and exec in a threaded process: async-signal-safe calls only.
             ::setpgid(0, 0);
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != parent)
-                ::_exit(127); // the test died before the line above
-            if (stdoutFd >= 0)
-                ::dup2(stdoutFd, 1);
-            if (stderrFd >= 0)
-                ::dup2(stderrFd, 2);
-            for (auto [from, to] : fdMap) {
-                if (from == to)
-                    ::fcntl(to, F_SETFD, 0);
-                else
-                    ::dup2(from, to);
-            }
-            ::execvpe(args[0], args.data(), env.data());
-            const char msg[] = "test_e2e: cannot execute a child\n";
-            [[maybe_unused]] const auto n = ::write(2, msg, sizeof msg - 1);
-            ::_exit(127);
+                ::_exit(127); // this process died before the line above
+            if (fd3 == 3)
+                ::fcntl(3, F_SETFD, 0);
+            else if (fd3 >= 0)
+                ::dup2(fd3, 3); // without close-on-exec, unlike fd3
+        });
+        process.start();
+        if (!process.waitForStarted(std::chrono::milliseconds(startPatience).count())) {
+            out += process.errorString().toUtf8();
+            return false;
         }
-        ::setpgid(p, p); // here too, so the group exists whichever side runs first
-        pid = group = p;
+        group = static_cast<pid_t>(process.processId());
         return true;
     }
 
-    /// The wait status once the child has ended, else nothing.
-    std::optional<int> poll()
+    bool running()
     {
-        int st = 0;
-        if (pid > 0 && ::waitpid(pid, &st, WNOHANG) == pid) {
-            pid = 0;
-            status = st;
-            ::kill(-group, SIGKILL); // whatever it left behind in its group
-        }
-        return status;
+        collect();
+        return process.state() != QProcess::NotRunning;
     }
 
-    /// Waits for the child until the deadline; kills it if it is still there then.
-    std::optional<int> wait(Clock::time_point deadline)
+    /// Waits up to ms for the child to end; true once it has.
+    bool waitForEnd(int ms)
     {
-        while (Clock::now() < deadline) {
-            if (auto st = poll())
-                return st;
-            std::this_thread::sleep_for(10ms);
-        }
-        stop();
-        return std::nullopt;
+        if (process.state() != QProcess::NotRunning)
+            process.waitForFinished(ms);
+        return !running();
     }
 
-    /// Asks the group to end, then insists.
+    /// Everything it has printed so far; waits up to ms for more.
+    const QByteArray &output(int ms = 0)
+    {
+        collect(ms);
+        return out;
+    }
+
+    QString ending() const
+    {
+        return process.exitStatus() == QProcess::CrashExit ? QString("killed by signal %1").arg(process.exitCode())
+                                                           : QString("exit status %1").arg(process.exitCode());
+    }
+
+    bool succeeded() const { return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0; }
+
+    /// Asks the whole group to end, then insists.
     void stop()
     {
-        if (pid <= 0)
+        if (group <= 0)
             return;
-        ::kill(-group, SIGTERM);
         const auto deadline = Clock::now() + 3s;
-        while (Clock::now() < deadline && !poll())
-            std::this_thread::sleep_for(10ms);
-        if (pid > 0) {
-            ::kill(-group, SIGKILL);
-            int st = 0;
-            ::waitpid(pid, &st, 0);
-            pid = 0;
-            status = st;
-        }
+        ::kill(-group, SIGTERM);
+        process.waitForFinished(3000);
+        while (::kill(-group, 0) == 0 && Clock::now() < deadline) // what it started, too
+            QThread::msleep(10);
+        ::kill(-group, SIGKILL);
+        process.waitForFinished(3000);
+        group = 0;
+        collect();
     }
+
+    const QString name;
 
 private:
-    pid_t pid = 0;   // while running
-    pid_t group = 0; // kept after the reaping
-    std::optional<int> status;
+    const bool quiet;
+
+    void collect(int ms = 0)
+    {
+        if (process.state() != QProcess::NotRunning)
+            while (process.waitForReadyRead(ms))
+                ms = 0;
+        out += process.readAll();
+    }
+
+    QProcess process;
+    QByteArray out;
+    pid_t group = 0; // kept after the leader has ended, for what it left behind
 };
 
-std::string describe(int status)
-{
-    if (WIFEXITED(status))
-        return "exit status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status))
-        return std::string("signal ") + ::strsignal(WTERMSIG(status));
-    return "status " + std::to_string(status);
-}
+// The environment of xdotool, xsetroot and weston: the Xvfb, nothing else.
+QProcessEnvironment toolEnv;
 
-struct Result {
-    bool finished = false; // within the time allowed
-    int status = 0;
-    std::string out;
+struct Ran {
+    bool ok = false;
+    QByteArray out;
+    QString why;
 };
 
-/// Runs a command to its end and collects its standard output, bounded in
-/// time. Gives up early if the watched process ends meanwhile.
-Result run(const std::vector<std::string> &argv, Child *watch = nullptr)
+/// Runs a command to its end, bounded in time; gives up early if `watch` ends meanwhile.
+Ran run(const QStringList &argv, Child *watch = nullptr)
 {
-    Result r;
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return r;
-    Child child;
-    const bool started = child.start(argv, {}, fds[1]);
-    ::close(fds[1]);
-    if (!started) {
-        ::close(fds[0]);
+    Ran r;
+    Child c(argv.first(), true);
+    if (!c.start(argv, toolEnv)) {
+        r.why = "could not start it: " + QString::fromUtf8(c.output());
         return r;
     }
-    auto deadline = Clock::now() + patience;
-    for (;;) {
-        if (watch && watch->poll()) {
-            deadline = Clock::now();
-            break;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left <= 0ms)
-            break;
-        pollfd p{fds[0], POLLIN, 0};
-        const int n = ::poll(&p, 1, static_cast<int>(std::min(left, 100ms).count()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        if (n == 0)
-            continue;
-        char buf[4096];
-        const ssize_t got = ::read(fds[0], buf, sizeof buf);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        r.out.append(buf, static_cast<size_t>(got));
+    const auto deadline = Clock::now() + startPatience;
+    while (r.why.isEmpty() && !c.waitForEnd(50)) {
+        if (Clock::now() >= deadline)
+            r.why = "it did not finish in time";
+        else if (watch && !watch->running())
+            r.why = watch->name + " ended meanwhile: " + watch->ending();
     }
-    ::close(fds[0]);
-    if (auto st = child.wait(deadline)) {
-        r.finished = true;
-        r.status = *st;
-    }
+    r.out = c.output();
+    if (r.why.isEmpty() && !c.succeeded())
+        r.why = c.ending() + ", saying: " + QString::fromUtf8(r.out).trimmed();
+    r.ok = r.why.isEmpty();
     return r;
 }
 
-std::string joined(const std::vector<std::string> &argv)
-{
-    std::string s;
-    for (const std::string &a : argv)
-        s += (s.empty() ? "" : " ") + a;
-    return s;
-}
-
 /// Runs a command that has to succeed; reports it if it does not.
-std::optional<std::string> mustRun(const std::vector<std::string> &argv)
+std::optional<QByteArray> mustRun(const QStringList &argv)
 {
-    const Result r = run(argv);
-    if (!r.finished) {
-        fail("'" + joined(argv) + "' did not finish in time");
-        return std::nullopt;
-    }
-    if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) {
-        fail("'" + joined(argv) + "' failed: " + describe(r.status));
+    const Ran r = run(argv);
+    if (!r.ok) {
+        fail("'" + argv.join(' ') + "': " + r.why);
         return std::nullopt;
     }
     return r.out;
 }
 
-/// Starts Xvfb on a display of its own choosing; returns the display number.
-std::optional<int> startXvfb(Child &xvfb, int log)
+// --- input -----------------------------------------------------------------
+
+QPoint pointer; // where the last input left it
+
+QStringList moveTo(QPoint p)
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return std::nullopt;
-    const std::string screen = std::to_string(screenW) + "x" + std::to_string(screenH) + "x24";
-    // -noreset: otherwise the server resets, and forgets the root colour,
-    // whenever its last client leaves.
-    const bool started = xvfb.start({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
-                                     "-noreset"},
-                                    {{fds[1], 3}}, log, log);
-    ::close(fds[1]);
-    if (!started) {
-        ::close(fds[0]);
-        return std::nullopt;
-    }
-    std::string text;
-    const auto deadline = Clock::now() + patience;
-    while (text.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left <= 0ms)
-            break;
-        pollfd p{fds[0], POLLIN, 0};
-        const int n = ::poll(&p, 1, static_cast<int>(left.count()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        char buf[64];
-        const ssize_t got = ::read(fds[0], buf, sizeof buf);
-        if (got <= 0)
-            break; // Xvfb gave up without naming a display
-        text.append(buf, static_cast<size_t>(got));
-    }
-    ::close(fds[0]);
-    if (text.find('\n') == std::string::npos)
-        return std::nullopt;
-    return std::atoi(text.c_str());
+    return {"mousemove", QString::number(p.x()), QString::number(p.y())};
 }
 
-void dumpLog(int fd)
+const QStringList shortPause{"sleep", "0.1"};
+
+/// Runs xdotool commands on the Xvfb that leave the pointer at `end`.
+bool input(const QStringList &commands, QPoint end)
 {
-    char buf[4096];
-    off_t at = 0;
-    for (ssize_t got; (got = ::pread(fd, buf, sizeof buf, at)) > 0; at += got)
-        std::fwrite(buf, 1, static_cast<size_t>(got), stderr);
+    pointer = end;
+    return mustRun(QStringList{"xdotool"} + commands).has_value();
 }
 
-struct Point {
-    int x, y;
-    const char *what;
-};
+bool parkPointer()
+{
+    return input(moveTo(park), park);
+}
+
+// --- screen ----------------------------------------------------------------
 
 QImage grabScreen()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->grabWindow(0).toImage() : QImage();
+    return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
-/// Opaque for a pixel on the screen; transparent, which no check asks for, off it.
-QRgb pixelAt(const QImage &img, int x, int y)
+/// Weston draws the pointer's sprite into its picture: it hangs from the
+/// hotspot, 32 x 32 at most, with a little slack for the hotspot's offset.
+bool underPointer(int x, int y)
 {
-    if (!img.valid(x, y))
-        return qRgba(0, 0, 0, 0);
-    return img.pixel(x, y) | 0xFF000000u;
+    return QRect(pointer - QPoint(2, 2), QSize(34, 34)).contains(x, y);
 }
 
-struct Expectation {
-    Point p;
+QRgb pixelAt(const QImage &img, QPoint p)
+{
+    return img.valid(p) ? img.pixel(p) | 0xff000000u : qRgba(0, 0, 0, 0);
+}
+
+/// The bounding box of the pixels of one colour, but for the pointer's; with
+/// minRun, of only those in straight lines at least that long.
+QRect boundsOf(const QImage &img, QRgb colour, int minRun = 1)
+{
+    const auto matches = [&](QPoint p) {
+        return (img.pixel(p) | 0xff000000u) == colour && !underPointer(p.x(), p.y());
+    };
+    QRect box;
+    const auto scan = [&](int lines, int length, auto point) {
+        for (int i = 0; i < lines; ++i)
+            for (int j = 0, k = 0; j < length; j = k + 1) {
+                for (k = j; k < length && matches(point(i, k)); ++k) {
+                }
+                if (k - j >= minRun)
+                    box |= QRect(point(i, j), point(i, k - 1));
+            }
+    };
+    scan(img.height(), img.width(), [](int y, int x) { return QPoint(x, y); });
+    if (minRun > 1)
+        scan(img.width(), img.height(), [](int x, int y) { return QPoint(x, y); });
+    return box;
+}
+
+/// A box's frame: its lines, not the odd pixel of the same grey in the game's art.
+QRect frameOf(const QImage &img)
+{
+    return boundsOf(img, boxFrame, 24);
+}
+
+/// What is wrong with one grab of the screen; nothing once it is as expected.
+using Judge = std::function<QStringList(const QImage &)>;
+
+QString shotPrefix; // failed grabs are saved as <prefix>-<n>.png
+
+/// Grabs the screen until the judge finds nothing wrong, time runs out or
+/// `watch` ends; returns what was wrong with the last grab, which is saved.
+QStringList awaitScreen(Child &watch, const Judge &judge, std::chrono::milliseconds patience = screenPatience)
+{
+    const auto deadline = Clock::now() + patience;
+    for (;;) {
+        const QImage img = grabScreen();
+        QStringList wrong = img.isNull() ? QStringList{"the screen could not be grabbed"} : judge(img);
+        if (wrong.isEmpty())
+            return wrong;
+        if (!watch.running())
+            wrong << watch.name + " ended: " + watch.ending();
+        else if (Clock::now() < deadline) {
+            QThread::msleep(50);
+            continue;
+        }
+        static int shots = 0;
+        const QString file = QString("%1-%2.png").arg(shotPrefix).arg(++shots);
+        if (img.save(file))
+            wrong << "the screen is saved as " + QFileInfo(file).absoluteFilePath();
+        return wrong;
+    }
+}
+
+/// The game's window as found on the screen: the square its face fills.
+struct Window {
+    QRect square;
+    double scale;
+
+    /// A point given in the window's own pixels, on the screen.
+    QPoint at(int x, int y) const { return square.topLeft() + QPoint(qRound(x * scale), qRound(y * scale)); }
+};
+
+/// The square of the given side centred on the black face, if there is one
+/// as wide: its rim is antialiased, so its outermost pure-black pixels may lie
+/// a pixel inside.
+QRect findFace(const QImage &img, int side, QStringList &wrong)
+{
+    const QRect b = boundsOf(img, black);
+    if (b.isEmpty()) {
+        wrong << "nothing black on the screen";
+        return {};
+    }
+    if (b.width() < side - 3 || b.width() > side || b.height() < side - 3 || b.height() > side) {
+        wrong << "the black pixels span " + str(b) + ", not a face " + QString::number(side) + " wide";
+        return {};
+    }
+    return QRect((b.left() + b.right() + 1 - side) / 2, (b.top() + b.bottom() + 1 - side) / 2, side, side);
+}
+
+struct Spot {
+    int x, y; // in the window's own pixels
+    const char *what;
     QRgb colour;
 };
 
-/// Grabs the screen until every expectation holds or time runs out; returns
-/// the mismatches of the last grab.
-std::vector<std::string> awaitColours(Child &program, int wx, int wy, const std::vector<Expectation> &expected)
+Judge colours(const Window &w, const std::vector<Spot> &spots)
 {
-    const auto deadline = Clock::now() + screenPatience;
-    std::vector<std::string> wrong;
-    for (;;) {
-        const QImage img = grabScreen();
-        wrong.clear();
-        if (img.isNull())
-            wrong.push_back("the screen could not be grabbed");
-        for (const Expectation &e : expected) {
-            const QRgb got = pixelAt(img, wx + e.p.x, wy + e.p.y);
-            if (got != e.colour)
-                wrong.push_back(std::string(e.p.what) + " at window (" + std::to_string(e.p.x) + "," +
-                                std::to_string(e.p.y) + ") is " + hex(got) + ", expected " + hex(e.colour));
+    return [w, spots](const QImage &img) {
+        QStringList wrong;
+        for (const Spot &s : spots) {
+            const QRgb got = pixelAt(img, w.at(s.x, s.y));
+            if (got != s.colour)
+                wrong << QString("%1 at window (%2,%3) is %4, expected %5")
+                             .arg(s.what)
+                             .arg(s.x)
+                             .arg(s.y)
+                             .arg(qAlpha(got) ? str(got) : "off the screen", str(s.colour));
         }
-        if (wrong.empty() || Clock::now() >= deadline)
-            return wrong;
-        if (auto st = program.poll()) {
-            wrong.push_back("Plokko ended early: " + describe(*st));
-            return wrong;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
+        return wrong;
+    };
 }
 
-void check(const std::string &what, const std::vector<std::string> &wrong)
+/// The desktop's colour all over the screen: a grid of samples.
+QStringList desktopShows(const QImage &img)
 {
-    if (wrong.empty()) {
-        pass(what);
+    for (int y = 8; y < screenH; y += 48)
+        for (int x = 8; x < screenW; x += 48)
+            if (!underPointer(x, y) && pixelAt(img, {x, y}) != desktopColour)
+                return {"the screen at " + str(QPoint(x, y)) + " is " + str(pixelAt(img, {x, y})) +
+                        ", not the desktop's " + str(desktopColour)};
+    return {};
+}
+
+// --- the desktop -------------------------------------------------------------
+
+/// Starts Xvfb on a display of its own choosing; returns its name.
+std::optional<QString> startXvfb(Child &xvfb)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const QString screen = QString("%1x%2x24").arg(screenW).arg(screenH);
+    // -noreset: otherwise the server resets, and forgets the root colour,
+    // whenever its last client leaves.
+    const bool started = xvfb.start({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+                                    QProcessEnvironment::systemEnvironment(), fds[1]);
+    ::close(fds[1]);
+    QByteArray text;
+    const auto deadline = Clock::now() + startPatience;
+    while (started && !text.contains('\n') && Clock::now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        char buf[64];
+        const ssize_t got = ::read(fds[0], buf, sizeof buf);
+        if (got <= 0)
+            break; // Xvfb gave up without naming a display
+        text.append(buf, static_cast<int>(got));
+    }
+    ::close(fds[0]);
+    if (!text.contains('\n'))
+        return std::nullopt;
+    return ":" + QString::fromLatin1(text).trimmed();
+}
+
+/// Starts weston as a client of the Xvfb; with Xwayland, returns the
+/// display of its X server, otherwise an empty string.
+std::optional<QString> startWeston(Child &weston, const QString &runtime, const QString &socket, bool xwayland)
+{
+    const QString ini = runtime + "/weston.ini";
+    QFile f(ini);
+    if (!f.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    // The desktop in one colour; nothing drawn or animated besides.
+    f.write(QString("[core]\nidle-time=0\n"
+                    "[shell]\nbackground-color=0x%1\npanel-position=none\nlocking=false\nanimation=none\n"
+                    "startup-animation=none\nclose-animation=none\nfocus-animation=none\n")
+                .arg(desktopColour, 8, 16)
+                .toLatin1());
+    f.close();
+    QStringList argv{"weston", "--backend=x11-backend.so", QString("--width=%1").arg(screenW),
+                     QString("--height=%1").arg(screenH), "--use-pixman", "--socket=" + socket, "--config=" + ini};
+    if (xwayland)
+        argv << "--xwayland";
+    if (!weston.start(argv, toolEnv))
+        return std::nullopt;
+    if (!xwayland)
+        return QString();
+    // Weston listens for X clients itself and starts Xwayland for the first.
+    static const QRegularExpression listening(R"(xserver listening on display (:\d+))");
+    const auto deadline = Clock::now() + startPatience;
+    while (weston.running() && Clock::now() < deadline)
+        if (const auto m = listening.match(QString::fromUtf8(weston.output(100))); m.hasMatch())
+            return m.captured(1);
+    return std::nullopt;
+}
+
+QString missingFor(const Desktop &d)
+{
+    QStringList missing;
+    const auto lacks = [&](const char *exe) {
+        if (QStandardPaths::findExecutable(exe).isEmpty())
+            missing << exe;
+    };
+    lacks("Xvfb");
+    if (d.server != Server::Xvfb)
+        lacks("weston");
+    if (d.server == Server::Xwayland)
+        lacks("Xwayland");
+    if (QString(d.platform) == "wayland" &&
+        !QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/libqwayland-generic.so"))
+        missing << "Qt's Wayland platform plugin";
+    return missing.join(", ");
+}
+
+// --- the checks ----------------------------------------------------------------
+
+/// Only on the bare Xvfb does the window ask for nothing and get it: its
+/// name, its size and a place in the middle of the screen.
+void checkX11Window(Child &game, const Window &w)
+{
+    const Ran found = run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Plokko!$"}, &game);
+    const QStringList ids = QString::fromUtf8(found.out).split('\n', Qt::SkipEmptyParts);
+    if (!found.ok) {
+        fail("no visible X window named 'Plokko!': xdotool search: " + found.why);
         return;
     }
-    for (const std::string &w : wrong)
-        fail(what + ": " + w);
-}
-
-int runTest(const std::string &programPath, int &argc, char **argv)
-{
-    // Xvfb's chatter, shown only if it fails; in memory, so a killed test leaves no file.
-    struct Log {
-        int fd = ::memfd_create("xvfb-log", MFD_CLOEXEC);
-        ~Log()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } xvfbLog;
-
-    // Destroyed in reverse: the program, then our X connection, then the server.
-    Child xvfb;
-    const std::optional<int> display = startXvfb(xvfb, xvfbLog.fd);
-    if (!display) {
-        fail("Xvfb did not start; it said:");
-        dumpLog(xvfbLog.fd);
-        return 1;
-    }
-    const std::string displayName = ":" + std::to_string(*display);
-    pass("Xvfb runs on display " + displayName);
-
-    // A server without -auth takes local clients; a stale cookie must not get in the way.
-    childEnv.set("DISPLAY", displayName);
-    childEnv.set("XAUTHORITY", "/dev/null");
-    childEnv.set("QT_QPA_PLATFORM", "xcb");
-    ::setenv("DISPLAY", displayName.c_str(), 1);
-    ::setenv("XAUTHORITY", "/dev/null", 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-
-    if (!mustRun({"xsetroot", "-solid", "#3cb371"}))
-        return 1;
-
-    auto app = std::make_unique<QGuiApplication>(argc, argv);
-    {
-        const QImage img = grabScreen();
-        if (pixelAt(img, 10, 10) != rootColour) {
-            fail("the root window is " + hex(pixelAt(img, 10, 10)) + ", not the colour set: cannot judge the window");
-            return 1;
-        }
-    }
-
-    Child program;
-    if (!program.start({programPath})) {
-        fail("cannot start " + programPath);
-        return 1;
-    }
-
-    // The window counts once it is mapped and carries its title.
-    const Result found = run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Plokko!$"}, &program);
-    if (auto st = program.poll()) {
-        fail("Plokko ended before its window was checked: " + describe(*st));
-        return 1;
-    }
-    if (!found.finished || found.out.empty()) {
-        fail("no visible window named 'Plokko!' appeared");
-        return 1;
-    }
-    std::vector<std::string> ids;
-    for (size_t i = 0; i < found.out.size();) {
-        const size_t nl = std::min(found.out.find('\n', i), found.out.size());
-        if (nl > i)
-            ids.push_back(found.out.substr(i, nl - i));
-        i = nl + 1;
-    }
     if (ids.size() != 1) {
-        fail(std::to_string(ids.size()) + " visible windows are named 'Plokko!', expected one");
-        return 1;
+        fail(QString("%1 visible X windows are named 'Plokko!', expected one").arg(ids.size()));
+        return;
     }
-    const std::string id = ids.front();
+    const QString id = ids.front();
     pass("window " + id + " appeared");
-
-    const auto name = mustRun({"xdotool", "getwindowname", id});
-    if (!name)
-        return 1;
-    if (*name == "Plokko!\n")
+    if (const auto name = mustRun({"xdotool", "getwindowname", id}); name && *name == "Plokko!\n")
         pass("the window is named 'Plokko!'");
-    else
-        fail("the window is named '" + *name + "', expected 'Plokko!'");
+    else if (name)
+        fail("the window is named '" + QString::fromUtf8(*name).trimmed() + "', expected 'Plokko!'");
 
     const auto geometry = mustRun({"xdotool", "getwindowgeometry", id});
     if (!geometry)
-        return 1;
-    std::smatch m;
-    const std::regex pos(R"(Position:\s*(-?\d+),(-?\d+))"), size(R"(Geometry:\s*(\d+)x(\d+))");
-    if (!std::regex_search(*geometry, m, pos)) {
-        fail("no position in: " + *geometry);
-        return 1;
+        return;
+    static const QRegularExpression re(R"(Position:\s*(-?\d+),(-?\d+).*Geometry:\s*(\d+)x(\d+))",
+                                       QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(QString::fromUtf8(*geometry));
+    if (!m.hasMatch()) {
+        fail("no geometry in: " + QString::fromUtf8(*geometry));
+        return;
     }
-    const int wx = std::stoi(m[1]), wy = std::stoi(m[2]);
-    if (!std::regex_search(*geometry, m, size)) {
-        fail("no size in: " + *geometry);
-        return 1;
-    }
-    const int ww = std::stoi(m[1]), wh = std::stoi(m[2]);
-    if (ww == windowSize && wh == windowSize)
-        pass("the window is 400 x 400");
+    const QRect g(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    const int side = w.square.width();
+    if (g.size() == QSize(side, side))
+        pass(QString("the window is %1 x %1").arg(side));
     else
-        fail("the window is " + std::to_string(ww) + " x " + std::to_string(wh) + ", expected 400 x 400");
-    const int cx = (screenW - windowSize) / 2, cy = (screenH - windowSize) / 2;
-    if (wx == cx && wy == cy)
-        pass("the window is centred at " + std::to_string(cx) + "," + std::to_string(cy));
+        fail(QString("the window is %1 x %2, expected %3 x %3").arg(g.width()).arg(g.height()).arg(side));
+    const QPoint centred((screenW - side) / 2, (screenH - side) / 2);
+    if (g.topLeft() == centred)
+        pass("the window is centred at " + str(centred));
     else
-        fail("the window is at " + std::to_string(wx) + "," + std::to_string(wy) + ", centred would be " +
-             std::to_string(cx) + "," + std::to_string(cy));
+        fail("the window is at " + str(g.topLeft()) + ", centred would be " + str(centred));
+    if (g.topLeft() == w.square.topLeft())
+        pass("the face lies where X has the window");
+    else
+        fail("the face lies at " + str(w.square.topLeft()) + ", X has the window at " + str(g.topLeft()));
+}
 
-    // Around the circle of diameter 400: outside it the root shows, inside it
-    // the black face. The diagonal pairs straddle the rim at 45 degrees
-    // (radius 209 outside, 192 inside), where a square or a rounded
-    // rectangle would differ.
-    const std::vector<Expectation> round{
-        {{3, 3, "top-left corner"}, rootColour},
-        {{396, 3, "top-right corner"}, rootColour},
-        {{3, 396, "bottom-left corner"}, rootColour},
-        {{396, 396, "bottom-right corner"}, rootColour},
-        {{52, 52, "outside the rim, top-left"}, rootColour},
-        {{347, 52, "outside the rim, top-right"}, rootColour},
-        {{52, 347, "outside the rim, bottom-left"}, rootColour},
-        {{347, 347, "outside the rim, bottom-right"}, rootColour},
-        {{5, 200, "face, left edge"}, black},
-        {{394, 200, "face, right edge"}, black},
-        {{200, 5, "face, top edge"}, black},
-        {{200, 394, "face, bottom edge"}, black},
-        {{64, 64, "face inside the rim, top-left"}, black},
-        {{335, 64, "face inside the rim, top-right"}, black},
-        {{64, 335, "face inside the rim, bottom-left"}, black},
-        {{335, 335, "face inside the rim, bottom-right"}, black},
-    };
-    check("the window is round", awaitColours(program, wx, wy, round));
+/// Drags the face by some 100 x 60 pixels and finds the window again.
+std::optional<Window> checkDrag(Child &game, const Window &w)
+{
+    // Whichever way keeps the window on the screen.
+    const QPoint by(w.square.right() + 100 < screenW ? 100 : -100, w.square.bottom() + 60 < screenH ? 60 : -60);
+    const QPoint from = w.at(40, 140); // the face, and nothing over it
+    // Held a while at both ends, as a hand would: where the window system
+    // moves the window, the game has to ask it to before the button is up.
+    const QStringList hold{"sleep", "0.3"};
+    QStringList steps = moveTo(from) + shortPause + QStringList{"mousedown", "1"} + hold;
+    for (int i = 1; i <= 4; ++i)
+        steps += moveTo(from + by * i / 4) + shortPause;
+    steps += hold + QStringList{"mouseup", "1"} + shortPause + moveTo(park);
+    if (!input(steps, park))
+        return std::nullopt;
+
+    const QPoint expected = w.square.topLeft() + by;
+    Window moved = w;
+    check("a drag of the face by " + str(by) + " moves the window by as much",
+          awaitScreen(game, [&](const QImage &img) {
+              QStringList wrong;
+              moved.square = findFace(img, w.square.width(), wrong);
+              const QPoint off = moved.square.topLeft() - expected;
+              if (wrong.isEmpty() && (std::abs(off.x()) > 1 || std::abs(off.y()) > 1))
+                  wrong << "the window is at " + str(moved.square.topLeft()) + ", expected " + str(expected) +
+                               " (it was at " + str(w.square.topLeft()) + ")";
+              return wrong;
+          }));
+    return moved.square.isValid() ? std::optional(moved) : std::nullopt;
+}
+
+/// The info box opens, and a single click on its OK closes it.
+void checkInfoBox(Child &game, const Window &w)
+{
+    if (const QRect stray = frameOf(grabScreen()); !stray.isEmpty()) {
+        fail("before the box opens, pixels of its frame's colour span " + str(stray) + ": cannot tell the box");
+        return;
+    }
+    if (!input(moveTo(w.at(28, 214)) + shortPause + QStringList{"click", "1"} + shortPause + moveTo(park), park))
+        return;
+    const QSize size(qRound(infoBoxW * w.scale), qRound(infoBoxH * w.scale));
+    QRect box;
+    const QStringList opened = awaitScreen(game, [&](const QImage &img) -> QStringList {
+        box = frameOf(img);
+        if (box.isEmpty())
+            return {"no box frame on the screen"};
+        if (std::abs(box.width() - size.width()) > 2 || std::abs(box.height() - size.height()) > 2)
+            return {"the frame spans " + str(box) + ", expected " +
+                    QString("%1 x %2").arg(size.width()).arg(size.height())};
+        return {};
+    });
+    check("a click on the info button opens the info box" + (opened.isEmpty() ? ", " + str(box) : QString()),
+          opened);
+    if (!opened.isEmpty())
+        return;
+
+    const QPoint ok = box.topLeft() + QPoint(qRound(156 * w.scale), qRound(156 * w.scale));
+    if (!input(moveTo(ok) + QStringList{"sleep", "0.2", "click", "1"}, ok))
+        return;
+    QStringList stays = awaitScreen(
+        game,
+        [](const QImage &img) -> QStringList {
+            const QRect left = frameOf(img);
+            return left.isEmpty() ? QStringList() : QStringList{"its frame still spans " + str(left)};
+        },
+        closePatience);
+    if (!stays.isEmpty())
+        stays.prepend(QString("one click on OK at %1 did not close the box within %2 s")
+                          .arg(str(ok))
+                          .arg(std::chrono::seconds(closePatience).count()));
+    check("one click on OK closes the info box", stays);
+}
+
+int runTest(const Desktop &desktop, const QString &scale, const QString &program, int &argc, char **argv)
+{
+    const double s = scale.isEmpty() ? 1.0 : scale.toDouble();
+    const int side = qRound(windowSize * s);
+    shotPrefix = QString("e2e-%1%2").arg(desktop.name, scale.isEmpty() ? "" : "-" + scale);
+
+    // Destroyed in reverse: the game, then our X connection, then the servers.
+    Child xvfb("Xvfb");
+    const std::optional<QString> display = startXvfb(xvfb);
+    if (!display) {
+        fail("Xvfb did not start; it said:\n" + QString::fromUtf8(xvfb.output()));
+        return 1;
+    }
+    pass("Xvfb runs on display " + *display);
+
+    // A server without -auth takes local clients; a stale cookie must not get
+    // in the way. Everyone, this process too, gets a private runtime directory.
+    QTemporaryDir runtime(QDir::tempPath() + "/plokko-e2e-XXXXXX"); // 0700, as XDG_RUNTIME_DIR must be
+    if (!runtime.isValid()) {
+        fail("no temporary directory: " + runtime.errorString());
+        return 1;
+    }
+    toolEnv = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+        toolEnv.remove(name);
+        ::unsetenv(name);
+    }
+    for (const auto &[name, value] :
+         {std::pair("DISPLAY", *display), {"XAUTHORITY", "/dev/null"}, {"XDG_RUNTIME_DIR", runtime.path()}}) {
+        toolEnv.insert(name, value);
+        ::setenv(name, qPrintable(value), 1);
+    }
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const auto app = std::make_unique<QGuiApplication>(argc, argv);
+    if (!parkPointer())
+        return 1;
+
+    QProcessEnvironment gameEnv = toolEnv;
+    gameEnv.insert("QT_QPA_PLATFORM", desktop.platform);
+    if (!scale.isEmpty())
+        gameEnv.insert("QT_SCALE_FACTOR", scale);
+
+    Child weston("weston");
+    if (desktop.server == Server::Xvfb) {
+        if (!mustRun({"xsetroot", "-solid", "#3cb371"}))
+            return 1;
+    } else {
+        const QString socket = "plokko-e2e";
+        const std::optional<QString> xdisplay =
+            startWeston(weston, runtime.path(), socket, desktop.server == Server::Xwayland);
+        if (!xdisplay) {
+            fail("weston did not start; it said:\n" + QString::fromUtf8(weston.output()));
+            return 1;
+        }
+        if (desktop.server == Server::Weston) {
+            gameEnv.remove("DISPLAY");
+            gameEnv.insert("WAYLAND_DISPLAY", socket);
+        } else {
+            gameEnv.insert("DISPLAY", *xdisplay);
+            pass("weston's X server listens on display " + *xdisplay);
+        }
+    }
+    // On the bare Xvfb at once; weston's output once its shell is up.
+    const QStringList desktopWrong = awaitScreen(desktop.server == Server::Xvfb ? xvfb : weston, desktopShows,
+                                                 startPatience);
+    check(QString("the %1 desktop shows its colour").arg(desktop.name), desktopWrong);
+    if (!desktopWrong.isEmpty())
+        return 1;
+
+    Child game(QFileInfo(program).fileName());
+    if (!game.start({program}, gameEnv)) {
+        fail("cannot start " + program + ": " + QString::fromUtf8(game.output()));
+        return 1;
+    }
+
+    // 1. The window appears, wherever the desktop puts it.
+    Window w{{}, s};
+    const QStringList appeared = awaitScreen(
+        game,
+        [&](const QImage &img) {
+            QStringList wrong;
+            w.square = findFace(img, side, wrong);
+            return wrong;
+        },
+        startPatience);
+    check(QString("the window's face, %1 wide, appears%2")
+              .arg(side)
+              .arg(appeared.isEmpty() ? " at " + str(w.square.topLeft()) : QString()),
+          appeared);
+    if (!appeared.isEmpty())
+        return 1;
+    if (desktop.server == Server::Xvfb)
+        checkX11Window(game, w);
+
+    // 2. Round: outside the circle the desktop shows, inside it the black
+    // face. The diagonal pairs straddle the rim at 45 degrees (radius 209
+    // outside, 192 inside), where a square or a rounded rectangle would differ.
+    check("the window is round",
+          awaitScreen(game, colours(w, {
+                                           {3, 3, "top-left corner", desktopColour},
+                                           {396, 3, "top-right corner", desktopColour},
+                                           {3, 396, "bottom-left corner", desktopColour},
+                                           {396, 396, "bottom-right corner", desktopColour},
+                                           {52, 52, "outside the rim, top-left", desktopColour},
+                                           {347, 52, "outside the rim, top-right", desktopColour},
+                                           {52, 347, "outside the rim, bottom-left", desktopColour},
+                                           {347, 347, "outside the rim, bottom-right", desktopColour},
+                                           {5, 200, "face, left edge", black},
+                                           {394, 200, "face, right edge", black},
+                                           {200, 5, "face, top edge", black},
+                                           {200, 394, "face, bottom edge", black},
+                                           {64, 64, "face inside the rim, top-left", black},
+                                           {335, 64, "face inside the rim, top-right", black},
+                                           {64, 335, "face inside the rim, bottom-left", black},
+                                           {335, 335, "face inside the rim, bottom-right", black},
+                                       })));
 
     // Cell centres lie at 96 + 41 * (column - 1); the board starts empty.
-    check("the buckets start empty",
-          awaitColours(program, wx, wy,
-                       {{{96, 96, "corner bucket 1,1"}, emptyBucket},
-                        {{178, 178, "inner bucket 3,3"}, emptyBucket},
-                        {{301, 301, "corner bucket 6,6"}, emptyBucket}}));
+    check("the buckets start empty", awaitScreen(game, colours(w, {
+                                                                      {96, 96, "corner bucket 1,1", emptyBucket},
+                                                                      {178, 178, "inner bucket 3,3", emptyBucket},
+                                                                      {301, 301, "corner bucket 6,6", emptyBucket},
+                                                                  })));
 
-    // Player 1 moves first: a click pours crimson into the bucket.
-    if (mustRun({"xdotool", "mousemove", "--sync", std::to_string(wx + 178), std::to_string(wy + 178)}) &&
-        mustRun({"xdotool", "click", "1"})) {
+    // 3. The face drags the window.
+    if (const std::optional<Window> moved = checkDrag(game, w))
+        w = *moved;
+
+    // 4. Player 1 moves first: a click pours crimson into the bucket.
+    if (input(moveTo(w.at(178, 178)) + shortPause + QStringList{"click", "1"} + shortPause + moveTo(park), park))
         check("a click fills bucket 3,3 with crimson",
-              awaitColours(program, wx, wy,
-                           {{{178, 178, "bucket 3,3"}, crimson}, {{96, 96, "untouched bucket 1,1"}, emptyBucket}}));
-    }
+              awaitScreen(game, colours(w, {
+                                               {178, 178, "bucket 3,3", crimson},
+                                               {96, 96, "untouched bucket 1,1", emptyBucket},
+                                           })));
 
-    if (auto st = program.poll())
-        fail("Plokko ended during the test: " + describe(*st));
+    // 5. A box opens and closes.
+    checkInfoBox(game, w);
+
+    // 6.
+    if (game.running())
+        pass(game.name + " still runs");
     else
-        pass("Plokko still runs");
+        fail(game.name + " ended during the test: " + game.ending());
 
-    program.stop();
-    app.reset();
-    xvfb.stop();
     return failures ? 1 : 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: test_e2e --desktop x11|wayland|xwayland [--scale S] [path-to-program]\n");
+    return 2;
 }
 
 } // namespace
@@ -589,25 +805,46 @@ int main(int argc, char **argv)
     // Line by line, so that ok and FAIL lines keep their order in CTest's log.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    std::string programPath = PLOKKO_PROGRAM;
-    if (argc > 1)
-        programPath = argv[1];
-    // With no slash in it, exec would look the name up on PATH instead.
-    programPath = std::filesystem::absolute(programPath).string();
+    const Desktop *desktop = nullptr;
+    QString scale;
+    QString program = PLOKKO_PROGRAM;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = argv[i];
+        if (arg == "--desktop" && i + 1 < argc) {
+            const QString name = argv[++i];
+            for (const Desktop &d : desktops)
+                if (name == d.name)
+                    desktop = &d;
+            if (!desktop)
+                return usage();
+        } else if (arg == "--scale" && i + 1 < argc) {
+            scale = argv[++i];
+            bool number = false;
+            if (scale.toDouble(&number) <= 0 || !number)
+                return usage();
+        } else if (!arg.startsWith("--")) {
+            program = arg;
+        } else {
+            return usage();
+        }
+    }
+    if (!desktop)
+        return usage();
 
-    if (!onPath("Xvfb")) {
-        std::printf("SKIP: Xvfb is not installed (scripts/setup installs it)\n");
+    if (const QString missing = missingFor(*desktop); !missing.isEmpty()) {
+        std::printf("SKIP: not installed: %s (scripts/setup installs them)\n", qPrintable(missing));
         return skipped;
     }
-    struct stat st {};
-    if (::stat(programPath.c_str(), &st) != 0 || !(st.st_mode & S_IXUSR)) {
-        std::fprintf(stderr, "FAIL: no program at %s\n", programPath.c_str());
+    // With no slash in it, the name would be looked up on PATH instead.
+    program = QFileInfo(program).absoluteFilePath();
+    if (!QFileInfo(program).isExecutable()) {
+        std::fprintf(stderr, "FAIL: no program at %s\n", qPrintable(program));
         return 1;
     }
 
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
-    const int status = runTest(programPath, qtArgc, qtArgv);
+    const int status = runTest(*desktop, scale, program, qtArgc, qtArgv);
     std::printf("%s: %d failed\n", status ? "FAILED" : "PASSED", failures);
     return status;
 }
