@@ -270,6 +270,54 @@ private slots:
         QCOMPARE(phaseWhileOpen, 2);
         QVERIFY(form3->isHidden());
     }
+
+    void firstClickOnABox_data()
+    {
+        QTest::addColumn<int>("gapMs"); // from the press that opened the box
+        QTest::newRow("within the double-click time") << 50;
+        QTest::newRow("long after") << 5000;
+    }
+
+    // A box can open with its OK right under the pointer (wherever the window
+    // system puts it). A press there soon after the one that opened the box is
+    // paired with it by Qt into a double click; the box never saw the first
+    // half, so that one click still closes it. Clicks go in through the window
+    // system with their own timestamps.
+    void firstClickOnABox()
+    {
+        QFETCH(int, gapMs);
+        GameDialog::testAnswer = nullptr; // the box's real modal loop
+        ulong t = 1000000;
+        const auto clickAt = [&t](QWidget *window, QPointF global, ulong gap) {
+            QWindow *w = window->windowHandle();
+            const QPointF local = global - QPointF(window->geometry().topLeft());
+            qt_handleMouseEvent(w, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
+                                int(t += gap));
+            qt_handleMouseEvent(w, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, int(t += 10));
+        };
+        const auto centreOf = [](QWidget *control) {
+            return QPointF(control->mapToGlobal(control->rect().center()));
+        };
+        const QPointF pointer = centreOf(form1->Image6);
+        bool opened = false, closedByClick = false;
+        QTimer::singleShot(0, form3, [&] { // inside the box's modal loop
+            opened = form3->isVisible();
+            form3->move(form3->pos() + (pointer - centreOf(form3->Image1)).toPoint());
+            clickAt(form3, pointer, ulong(gapMs));
+            closedByClick = form3->isHidden();
+            form3->close(); // so a failure cannot hang here
+        });
+        clickAt(form1, pointer, 0);
+        QVERIFY(opened);
+        QVERIFY2(closedByClick, "one click on OK left the box open");
+
+        // A real double click on a bucket still plays only one move.
+        const int before = zuege;
+        const QPointF bucket = centreOf(&form1->bucket(3, 3));
+        clickAt(form1, bucket, 5000);
+        clickAt(form1, bucket, 50);
+        QCOMPARE(zuege, before + 1);
+    }
 };
 
 QTEST_MAIN(TestCommands)

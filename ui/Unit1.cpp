@@ -329,8 +329,8 @@ void TForm1::FormMouseDown(QMouseEvent *event)
         return;
     // Wherever the window system can move the window, it does: on Wayland
     // only it may, and a window manager keeps the window's shape intact.
-    if (StartSystemMove(*this, event->button())) {
-        ziehen = false;
+    if (StartSystemMove(*this, event->button()) || !CanPlaceWindows()) {
+        ziehen = false; // where only the compositor may move it, we cannot
         return;
     }
     ziehen = true;
