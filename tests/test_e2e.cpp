@@ -67,7 +67,6 @@ constexpr QRgb black = qRgb(0, 0, 0);
 constexpr QRgb emptyBucket = qRgb(48, 48, 48);
 constexpr QRgb crimson = qRgb(217, 0, 88);
 constexpr QRgb boxFrame = qRgb(170, 170, 170);
-constexpr QPoint park(0, 0); // where the pointer waits while the screen is read
 
 // Generous for a loaded CI machine; all of them together stay inside CTest's
 // timeout (180 s), so that a hang shows as a failure with its reasons.
@@ -282,6 +281,17 @@ std::optional<QByteArray> mustRun(const QStringList &argv)
 
 QPoint pointer; // where the last input left it
 
+// Where the pointer waits while the screen is read: a corner away from the
+// window, so that the sprite weston draws never lies on it. Weston never
+// places a new window over the bottom-right pixel.
+QPoint park(screenW - 1, screenH - 1);
+
+void parkAwayFrom(const QRect &window)
+{
+    park = QPoint(window.center().x() < screenW / 2 ? screenW - 1 : 0,
+                  window.center().y() < screenH / 2 ? screenH - 1 : 0);
+}
+
 QStringList moveTo(QPoint p)
 {
     return {"mousemove", QString::number(p.x()), QString::number(p.y())};
@@ -325,22 +335,27 @@ QRgb pixelAt(const QImage &img, QPoint p)
 /// minRun, of only those in straight lines at least that long.
 QRect boundsOf(const QImage &img, QRgb colour, int minRun = 1)
 {
-    const auto matches = [&](QPoint p) {
-        return (img.pixel(p) | 0xff000000u) == colour && !underPointer(p.x(), p.y());
-    };
+    const int w = img.width(), h = img.height();
+    std::vector<char> hit(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            hit[static_cast<size_t>(y) * w + x] = (line[x] | 0xff000000u) == colour && !underPointer(x, y);
+    }
+    const auto isHit = [&](QPoint p) { return hit[static_cast<size_t>(p.y()) * w + p.x()] != 0; };
     QRect box;
     const auto scan = [&](int lines, int length, auto point) {
         for (int i = 0; i < lines; ++i)
             for (int j = 0, k = 0; j < length; j = k + 1) {
-                for (k = j; k < length && matches(point(i, k)); ++k) {
+                for (k = j; k < length && isHit(point(i, k)); ++k) {
                 }
                 if (k - j >= minRun)
                     box |= QRect(point(i, j), point(i, k - 1));
             }
     };
-    scan(img.height(), img.width(), [](int y, int x) { return QPoint(x, y); });
+    scan(h, w, [](int y, int x) { return QPoint(x, y); });
     if (minRun > 1)
-        scan(img.width(), img.height(), [](int x, int y) { return QPoint(x, y); });
+        scan(w, h, [](int x, int y) { return QPoint(x, y); });
     return box;
 }
 
@@ -374,7 +389,7 @@ QStringList awaitScreen(Child &watch, const Judge &judge, std::chrono::milliseco
         static int shots = 0;
         const QString file = QString("%1-%2.png").arg(shotPrefix).arg(++shots);
         if (img.save(file))
-            wrong << "the screen is saved as " + QFileInfo(file).absoluteFilePath();
+            wrong.last() += " (the screen is saved as " + QFileInfo(file).absoluteFilePath() + ")";
         return wrong;
     }
 }
@@ -576,6 +591,7 @@ std::optional<Window> checkDrag(Child &game, const Window &w)
 {
     // Whichever way keeps the window on the screen.
     const QPoint by(w.square.right() + 100 < screenW ? 100 : -100, w.square.bottom() + 60 < screenH ? 60 : -60);
+    parkAwayFrom(w.square.translated(by));
     const QPoint from = w.at(40, 140); // the face, and nothing over it
     // Held a while at both ends, as a hand would: where the window system
     // moves the window, the game has to ask it to before the button is up.
@@ -609,7 +625,9 @@ void checkInfoBox(Child &game, const Window &w)
         fail("before the box opens, pixels of its frame's colour span " + str(stray) + ": cannot tell the box");
         return;
     }
-    if (!input(moveTo(w.at(28, 214)) + shortPause + QStringList{"click", "1"} + shortPause + moveTo(park), park))
+    // The pointer stays on the button: on OK soon after, as a brisk hand would.
+    const QPoint button = w.at(28, 214);
+    if (!input(moveTo(button) + shortPause + QStringList{"click", "1"}, button))
         return;
     const QSize size(qRound(infoBoxW * w.scale), qRound(infoBoxH * w.scale));
     QRect box;
@@ -678,8 +696,6 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
     }
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     const auto app = std::make_unique<QGuiApplication>(argc, argv);
-    if (!parkPointer())
-        return 1;
 
     QProcessEnvironment gameEnv = toolEnv;
     gameEnv.insert("QT_QPA_PLATFORM", desktop.platform);
@@ -707,8 +723,30 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
         }
     }
     // On the bare Xvfb at once; weston's output once its shell is up.
-    const QStringList desktopWrong = awaitScreen(desktop.server == Server::Xvfb ? xvfb : weston, desktopShows,
-                                                 startPatience);
+    Child &server = desktop.server == Server::Xvfb ? xvfb : weston;
+    const QPoint away(screenW * 3 / 4, screenH / 4); // where no pointer starts
+    QStringList desktopWrong = awaitScreen(
+        server,
+        [&](const QImage &img) -> QStringList {
+            if (pixelAt(img, away) == desktopColour)
+                return {};
+            return {"the screen at " + str(away) + " is " + str(pixelAt(img, away))};
+        },
+        startPatience);
+    // Weston draws the pointer, and moves it by the Xvfb pointer's motions,
+    // not to where that is: pushed into both corners it ends up there too.
+    // Until the desktop shows everywhere but in the corner where it waits.
+    const QStringList toPark = moveTo({0, 0}) + shortPause + moveTo({screenW - 1, screenH - 1}) + shortPause +
+                               moveTo(park);
+    if (desktopWrong.isEmpty() && input(toPark, park)) {
+        auto moved = Clock::now();
+        desktopWrong = awaitScreen(server, [&](const QImage &img) {
+            const QStringList wrong = desktopShows(img);
+            if (!wrong.isEmpty() && Clock::now() - moved > 1s && input(toPark, park))
+                moved = Clock::now();
+            return wrong;
+        });
+    }
     check(QString("the %1 desktop shows its colour").arg(desktop.name), desktopWrong);
     if (!desktopWrong.isEmpty())
         return 1;
@@ -734,6 +772,9 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
               .arg(appeared.isEmpty() ? " at " + str(w.square.topLeft()) : QString()),
           appeared);
     if (!appeared.isEmpty())
+        return 1;
+    parkAwayFrom(w.square);
+    if (!parkPointer())
         return 1;
     if (desktop.server == Server::Xvfb)
         checkX11Window(game, w);
