@@ -81,12 +81,16 @@ struct Desktop {
     const char *name;
     Server server;
     const char *platform; // QT_QPA_PLATFORM for the game
+    // Weston's X window manager puts every undecorated X window on a soft drop
+    // shadow the size of its square; the see-through corners show the desktop
+    // darkened by it. No program can turn that shadow off.
+    bool shadowUnderWindow;
 };
 
 constexpr Desktop desktops[] = {
-    {"x11", Server::Xvfb, "xcb"},
-    {"wayland", Server::Weston, "wayland"},
-    {"xwayland", Server::Xwayland, "xcb"},
+    {"x11", Server::Xvfb, "xcb", false},
+    {"wayland", Server::Weston, "wayland", false},
+    {"xwayland", Server::Xwayland, "xcb", true},
 };
 
 int failures = 0;
@@ -398,6 +402,7 @@ QStringList awaitScreen(Child &watch, const Judge &judge, std::chrono::milliseco
 struct Window {
     QRect square;
     double scale;
+    bool shadowed; // the desktop may show darkened around the face
 
     /// A point given in the window's own pixels, on the screen.
     QPoint at(int x, int y) const { return square.topLeft() + QPoint(qRound(x * scale), qRound(y * scale)); }
@@ -426,18 +431,32 @@ struct Spot {
     QRgb colour;
 };
 
+/// The desktop's colour, or where a shadow lies under the window, that
+/// colour darkened: the same hue, every channel scaled alike.
+bool showsDesktop(QRgb got, bool shadowed)
+{
+    if (got == desktopColour)
+        return true;
+    if (!shadowed || qGreen(got) < qGreen(desktopColour) / 3)
+        return false;
+    const double k = qGreen(got) / double(qGreen(desktopColour));
+    return qAbs(qRed(got) - k * qRed(desktopColour)) <= 2 && qAbs(qBlue(got) - k * qBlue(desktopColour)) <= 2;
+}
+
 Judge colours(const Window &w, const std::vector<Spot> &spots)
 {
     return [w, spots](const QImage &img) {
         QStringList wrong;
         for (const Spot &s : spots) {
             const QRgb got = pixelAt(img, w.at(s.x, s.y));
-            if (got != s.colour)
-                wrong << QString("%1 at window (%2,%3) is %4, expected %5")
+            const bool right = s.colour == desktopColour ? showsDesktop(got, w.shadowed) : got == s.colour;
+            if (!right)
+                wrong << QString("%1 at window (%2,%3) is %4, expected %5%6")
                              .arg(s.what)
                              .arg(s.x)
                              .arg(s.y)
-                             .arg(qAlpha(got) ? str(got) : "off the screen", str(s.colour));
+                             .arg(qAlpha(got) ? str(got) : "off the screen", str(s.colour),
+                                  w.shadowed && s.colour == desktopColour ? " or it darkened by a shadow" : "");
         }
         return wrong;
     };
@@ -758,7 +777,7 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
     }
 
     // 1. The window appears, wherever the desktop puts it.
-    Window w{{}, s};
+    Window w{{}, s, desktop.shadowUnderWindow};
     const QStringList appeared = awaitScreen(
         game,
         [&](const QImage &img) {
