@@ -36,13 +36,15 @@ PKG_BUILD ?= build-pkg
 FUZZ_SECONDS ?= 60
 
 # Prints figures; judges nothing.
+# Start-up is timed on X11 and natively under weston, each on a private
+# desktop that the end-to-end test's harness sets up.
 bench: | setup
-	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -G Ninja \
-		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPLOKKO_BENCH=ON
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DPLOKKO_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_rules bench_move bench_startup test_e2e
 	$(BENCH_BUILD)/bench/bench_rules
 	$(BENCH_BUILD)/bench/bench_move
-	$(BENCH_BUILD)/bench/bench_startup
+	$(BENCH_BUILD)/tests/test_e2e --desktop x11 --run $(BENCH_BUILD)/bench/bench_startup --platform xcb
+	$(BENCH_BUILD)/tests/test_e2e --desktop wayland --run $(BENCH_BUILD)/bench/bench_startup --platform wayland
 
 # ASan and LSan reports go to files, so that one from a program a test starts
 # counts too; UBSan's never recover, so they fail whoever runs the program.

@@ -21,7 +21,11 @@
 // shown only on failure.
 //
 // Usage: test_e2e --desktop x11|wayland|xwayland [--scale S] [path-to-program]
-// Exits 77 (skipped) where a server the desktop needs is not installed.
+//        test_e2e --desktop NAME --run COMMAND [ARG...]
+// Exits 77 (skipped) where a server the desktop needs is not installed. With
+// --run it only sets the desktop up and runs the command on it, with the
+// game's environment, instead of the checks (the start-up benchmark uses this);
+// the command's exit status is the test's.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -681,7 +685,8 @@ void checkInfoBox(Child &game, const Window &w)
     check("one click on OK closes the info box", stays);
 }
 
-int runTest(const Desktop &desktop, const QString &scale, const QString &program, int &argc, char **argv)
+int runTest(const Desktop &desktop, const QString &scale, const QString &program, const QStringList &command,
+            int &argc, char **argv)
 {
     const double s = scale.isEmpty() ? 1.0 : scale.toDouble();
     const int side = qRound(windowSize * s);
@@ -770,6 +775,18 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
     if (!desktopWrong.isEmpty())
         return 1;
 
+    if (!command.isEmpty()) {
+        QProcess run;
+        run.setProcessEnvironment(gameEnv);
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start(command.first(), command.mid(1));
+        if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit) {
+            fail("'" + command.join(' ') + "' did not run to its end");
+            return 1;
+        }
+        return run.exitCode();
+    }
+
     Child game(QFileInfo(program).fileName());
     if (!game.start({program}, gameEnv)) {
         fail("cannot start " + program + ": " + QString::fromUtf8(game.output()));
@@ -854,7 +871,8 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
 
 int usage()
 {
-    std::fprintf(stderr, "usage: test_e2e --desktop x11|wayland|xwayland [--scale S] [path-to-program]\n");
+    std::fprintf(stderr, "usage: test_e2e --desktop x11|wayland|xwayland [--scale S] [path-to-program]\n"
+                         "       test_e2e --desktop NAME --run COMMAND [ARG...]\n");
     return 2;
 }
 
@@ -868,9 +886,13 @@ int main(int argc, char **argv)
     const Desktop *desktop = nullptr;
     QString scale;
     QString program = PLOKKO_PROGRAM;
+    QStringList command;
     for (int i = 1; i < argc; ++i) {
         const QString arg = argv[i];
-        if (arg == "--desktop" && i + 1 < argc) {
+        if (arg == "--run" && i + 1 < argc) {
+            while (++i < argc)
+                command << argv[i];
+        } else if (arg == "--desktop" && i + 1 < argc) {
             const QString name = argv[++i];
             for (const Desktop &d : desktops)
                 if (name == d.name)
@@ -904,7 +926,7 @@ int main(int argc, char **argv)
 
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
-    const int status = runTest(*desktop, scale, program, qtArgc, qtArgv);
+    const int status = runTest(*desktop, scale, program, command, qtArgc, qtArgv);
     std::printf("%s: %d failed\n", status ? "FAILED" : "PASSED", failures);
     return status;
 }

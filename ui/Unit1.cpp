@@ -61,7 +61,11 @@ Picture *bild(QWidget *parent, const QString &art, int x, int y, int w, int h, c
 
 // --- teimer ------------------------------------------------------------------
 
-teimer::teimer(QWidget *parent) : Picture(parent) {}
+teimer::teimer(QWidget *parent) : Picture(parent)
+{
+    // Its paint covers it all: the face below need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void teimer::malen()
 {
