@@ -18,7 +18,7 @@
 int main(int argc, char *argv[])
 {
     std::optional<DisplayGuard> noDisplay(std::in_place);
-    ChooseWindowSystem();
+    applyWindowSystemChoice();
     noSessionBusAutolaunch();
     QApplication app(argc, argv);
     noDisplay.reset();

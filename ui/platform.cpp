@@ -90,7 +90,7 @@ WindowSystemChoice chooseWindowSystem(const QProcessEnvironment &env, bool wayla
     return {"wayland;xcb", {}};
 }
 
-void ChooseWindowSystem()
+void applyWindowSystemChoice()
 {
     const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
     const bool plugin = !platforms.entryList({QStringLiteral("libqwayland-*.so")}, QDir::Files).isEmpty();

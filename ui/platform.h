@@ -55,12 +55,12 @@ struct WindowSystemChoice {
 WindowSystemChoice chooseWindowSystem(const QProcessEnvironment &env, bool waylandPluginInstalled);
 
 /// Applies chooseWindowSystem to this process. Call before the application.
-void ChooseWindowSystem();
+void applyWindowSystemChoice();
 
 /// Held while the application object is built: if no display can be opened,
 /// the program says so in one line on standard error and exits with status 1
 /// instead of aborting. Qt's other messages meanwhile are passed on as usual.
-/// Taken before ChooseWindowSystem, so the line shows the player's settings.
+/// Taken before applyWindowSystemChoice, so the line shows the player's settings.
 class DisplayGuard {
 public:
     DisplayGuard();
