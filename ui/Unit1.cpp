@@ -185,10 +185,8 @@ void TForm1::showEvent(QShowEvent *event)
         return;
     // Nothing may be left to a window manager where there may be none; only
     // a Wayland compositor insists on placing the window itself.
-    if (const QScreen *s = screen(); s && CanPlaceWindows()) {
-        const QRect g = s->geometry();
-        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
-    }
+    if (const QScreen *s = screen(); s && CanPlaceWindows())
+        move(centredOn(*s, size()));
     activated = true;
     FormActivate();
 }

@@ -75,8 +75,7 @@ void GameDialog::setVisible(bool visible)
             if (!placed) {
                 const QScreen *s = owner ? owner->screen() : QGuiApplication::primaryScreen();
                 if (s) {
-                    const QRect g = s->geometry();
-                    place = QPoint(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+                    place = centredOn(*s, size());
                     placed = true;
                 }
             }

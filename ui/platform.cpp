@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -65,6 +66,12 @@ bool StartSystemMove(QWidget &window, Qt::MouseButton button)
         return false;
     QWindow *handle = window.windowHandle();
     return handle && handle->startSystemMove();
+}
+
+QPoint centredOn(const QScreen &screen, QSize size)
+{
+    const QRect g = screen.geometry();
+    return {g.x() + (g.width() - size.width()) / 2, g.y() + (g.height() - size.height()) / 2};
 }
 
 bool CanPlaceWindows()

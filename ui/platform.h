@@ -18,6 +18,7 @@
 #include <QString>
 #include <cstdint>
 
+class QScreen;
 class QWidget;
 
 /// Milliseconds on a monotonic clock.
@@ -37,6 +38,9 @@ void SetWindowRgn(QWidget &window, const QRegion &region, bool redraw);
 /// that it moves the window with the pointer. False where it declines (an X
 /// server with no window manager): the caller then moves the window itself.
 bool StartSystemMove(QWidget &window, Qt::MouseButton button);
+
+/// The top-left corner of a window of `size` centred on `screen`.
+QPoint centredOn(const QScreen &screen, QSize size);
 
 /// Whether the program may place its own windows. A Wayland compositor
 /// places every window itself and ignores the program's moves.
