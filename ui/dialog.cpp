@@ -47,6 +47,7 @@ DialogResult GameDialog::ShowModal()
     }
 
     watchOwners();
+    focusWatch = connect(qApp, &QGuiApplication::focusWindowChanged, this, &GameDialog::ownerFocused);
     QPointer<GameDialog> alive(this);
     QEventLoop modal;
     loop = &modal;
@@ -54,6 +55,7 @@ DialogResult GameDialog::ShowModal()
     if (!alive)
         return DialogResult::Cancel;
     loop = nullptr;
+    disconnect(focusWatch);
     forgetOwners();
     hide();
     return answer;
@@ -160,6 +162,19 @@ void GameDialog::watchOwners()
         w->installEventFilter(this);
         connect(w, &QObject::destroyed, this, &GameDialog::checkOwners, Qt::UniqueConnection);
     }
+}
+
+// A window the box blocks took the focus: the window system may well have
+// put it above the box too, and the player could reach neither.
+void GameDialog::ownerFocused(QWindow *window)
+{
+    if (!loop || !window || !isVisible())
+        return;
+    for (const QPointer<QWidget> &w : owners)
+        if (w && w->windowHandle() == window) {
+            BringBackOnTop(*this);
+            return;
+        }
 }
 
 void GameDialog::forgetOwners()

@@ -22,6 +22,7 @@
 #include "controls.h"
 
 class QEventLoop;
+class QWindow;
 
 enum class DialogResult { Cancel, Ok, Yes, No };
 
@@ -91,11 +92,13 @@ private:
     void watchOwners();
     void forgetOwners();
     void checkOwners();
+    void ownerFocused(QWindow *window);
 
     qreal factor = 1.0;
     QEventLoop *loop = nullptr;
     DialogResult answer = DialogResult::Cancel;
     std::vector<QPointer<QWidget>> owners;
+    QMetaObject::Connection focusWatch;
     QPointer<QWidget> owner;
     QPoint place;
     bool placed = false;

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -77,6 +78,25 @@ QPoint centredOn(const QScreen &screen, QSize size)
 bool CanPlaceWindows()
 {
     return !onWayland();
+}
+
+void BringBackOnTop(QWidget &box)
+{
+    box.raise();
+    box.activateWindow();
+    if (!onWayland())
+        return;
+    // sway 1.7 raises whichever window is clicked, above its own dialogs,
+    // and only marks a window urgent when it asks for the focus through
+    // xdg-activation; xdg-shell has no way to raise a window. A window mapped
+    // anew comes on top with the focus there, and on every other compositor.
+    QTimer::singleShot(150, &box, [&box] {
+        const QWindow *focus = QGuiApplication::focusWindow();
+        if (box.isVisible() && focus && focus != box.windowHandle()) {
+            box.hide();
+            box.show();
+        }
+    });
 }
 
 WindowSystemChoice chooseWindowSystem(const QProcessEnvironment &env, bool waylandPluginInstalled)

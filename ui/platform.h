@@ -46,6 +46,12 @@ QPoint centredOn(const QScreen &screen, QSize size);
 /// places every window itself and ignores the program's moves.
 bool CanPlaceWindows();
 
+/// Puts an open modal box back above the game and gives it the focus, after
+/// the window system gave them to a window the box blocks. Where asking is
+/// not enough, the box is shown anew a moment later, unless it has the focus
+/// back by then or the player went to another program.
+void BringBackOnTop(QWidget &box);
+
 /// How the game reaches the screen, decided from the environment before the
 /// application starts.
 struct WindowSystemChoice {
