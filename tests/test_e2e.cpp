@@ -8,6 +8,9 @@
 //   x11       a private Xvfb without a window manager; the game under xcb
 //   wayland   weston on that Xvfb (its X11 backend); the game a Wayland client
 //   xwayland  the same weston with its X server; the game under xcb there
+//   sway      sway on that Xvfb (wlroots' X11 backend); the game a Wayland
+//             client. sway and the game run as an unprivileged user (nobody,
+//             when this test runs as root) with a runtime directory of their own
 //
 // Whatever the desktop, input goes to the Xvfb through xdotool and the screen
 // is read through this process's own connection to it: weston's window covers
@@ -20,7 +23,7 @@
 // test leaves anything behind. What the children print is kept in memory and
 // shown only on failure.
 //
-// Usage: test_e2e --desktop x11|wayland|xwayland [--scale S] [path-to-program]
+// Usage: test_e2e --desktop x11|wayland|xwayland|sway [--scale S] [path-to-program]
 //        test_e2e --desktop NAME --run COMMAND [ARG...]
 // Exits 77 (skipped) where a server the desktop needs is not installed. With
 // --run it only sets the desktop up and runs the command on it, with the
@@ -49,6 +52,7 @@
 #include <memory>
 #include <optional>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
@@ -63,13 +67,14 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int skipped = 77;
-constexpr int screenW = 1024, screenH = 768;
+int screenW = 1024, screenH = 768; // larger where the game would not fit
 constexpr int windowSize = 400;                   // the face is as wide
 constexpr int infoBoxW = 298, infoBoxH = 172;     // both in the game's own pixels
 constexpr QRgb desktopColour = qRgb(60, 179, 113); // #3cb371: nothing in the game is this green
 constexpr QRgb black = qRgb(0, 0, 0);
 constexpr QRgb emptyBucket = qRgb(48, 48, 48);
 constexpr QRgb crimson = qRgb(217, 0, 88);
+constexpr QRgb blue = qRgb(55, 0, 247);
 constexpr QRgb boxFrame = qRgb(170, 170, 170);
 
 // Generous for a loaded CI machine; all of them together stay inside CTest's
@@ -79,7 +84,7 @@ constexpr auto screenPatience = 15s; // the screen to show what a check expects
 constexpr auto closePatience = 3s;   // a box to go after its OK was clicked
 
 // Where the game connects. Weston runs on the Xvfb for all but the first.
-enum class Server { Xvfb, Weston, Xwayland };
+enum class Server { Xvfb, Weston, Xwayland, Sway };
 
 struct Desktop {
     const char *name;
@@ -95,6 +100,7 @@ constexpr Desktop desktops[] = {
     {"x11", Server::Xvfb, "xcb", false},
     {"wayland", Server::Weston, "wayland", false},
     {"xwayland", Server::Xwayland, "xcb", true},
+    {"sway", Server::Sway, "wayland", false},
 };
 
 int failures = 0;
@@ -306,6 +312,8 @@ QStringList moveTo(QPoint p)
 }
 
 const QStringList shortPause{"sleep", "0.1"};
+// xdotool's click waits 100 ms after the release unless told otherwise.
+const QStringList clickNow{"click", "--delay", "0", "1"};
 
 /// Runs xdotool commands on the Xvfb that leave the pointer at `end`.
 bool input(const QStringList &commands, QPoint end)
@@ -541,6 +549,64 @@ std::optional<QString> startWeston(Child &weston, const QString &runtime, const 
     return std::nullopt;
 }
 
+/// Who runs sway and the game. A desktop session is a user's: where this test
+/// runs as root, they run as nobody, through setpriv.
+struct SessionUser {
+    QStringList prefix; // runs a command as that user; empty: as this process
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+};
+
+std::optional<SessionUser> sessionUser()
+{
+    if (::geteuid() != 0)
+        return SessionUser{};
+    const passwd *pw = ::getpwnam("nobody");
+    if (!pw)
+        return std::nullopt;
+    // The parent-death signal is set again once setpriv is nobody: changing
+    // user clears it.
+    return SessionUser{{"setpriv", QString("--reuid=%1").arg(pw->pw_uid), QString("--regid=%1").arg(pw->pw_gid),
+                        "--clear-groups", "--pdeathsig=TERM"},
+                       pw->pw_uid,
+                       pw->pw_gid};
+}
+
+/// Starts sway as a client of the Xvfb, as `user`, with `runtime` (the user's
+/// own) as its runtime directory; returns the name of its Wayland socket.
+std::optional<QString> startSway(Child &sway, const QString &runtime, const SessionUser &user)
+{
+    const QString config = runtime + "/sway.config";
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    // The desktop in one colour; no bar, no borders, no X server.
+    f.write(QString("output * bg #%1 solid_color\noutput * resolution %2x%3\nxwayland disable\n"
+                    "default_border none\ndefault_floating_border none\n")
+                .arg(desktopColour & 0xffffff, 6, 16, QChar('0'))
+                .arg(screenW)
+                .arg(screenH)
+                .toLatin1());
+    f.close();
+    QProcessEnvironment env = toolEnv;
+    for (const auto &[name, value] : {std::pair<QString, QString>("XDG_RUNTIME_DIR", runtime),
+                                      {"HOME", runtime},
+                                      {"WLR_BACKENDS", "x11"},
+                                      {"WLR_RENDERER", "pixman"},
+                                      {"WLR_X11_OUTPUTS", "1"}})
+        env.insert(name, value);
+    if (!sway.start(user.prefix + QStringList{"sway", "--config", config}, env))
+        return std::nullopt;
+    const auto deadline = Clock::now() + startPatience;
+    while (sway.running() && Clock::now() < deadline) {
+        for (const QString &name : QDir(runtime).entryList({"wayland-*"}, QDir::AllEntries | QDir::System))
+            if (!name.endsWith(".lock"))
+                return name;
+        QThread::msleep(50);
+    }
+    return std::nullopt;
+}
+
 QString missingFor(const Desktop &d)
 {
     QStringList missing;
@@ -549,8 +615,14 @@ QString missingFor(const Desktop &d)
             missing << exe;
     };
     lacks("Xvfb");
-    if (d.server != Server::Xvfb)
+    if (d.server == Server::Weston || d.server == Server::Xwayland)
         lacks("weston");
+    if (d.server == Server::Sway) {
+        lacks("sway");
+        lacks("swaybg");
+        if (::geteuid() == 0)
+            lacks("setpriv");
+    }
     if (d.server == Server::Xwayland)
         lacks("Xwayland");
     if (QString(d.platform) == "wayland" &&
@@ -685,11 +757,188 @@ void checkInfoBox(Child &game, const Window &w)
     check("one click on OK closes the info box", stays);
 }
 
+// --- every bucket, every button, the way out -------------------------------
+
+/// One of the game's boxes: its size and the control that closes it, in the
+/// game's own pixels.
+struct BoxKind {
+    const char *name;
+    QSize size;
+    QPoint close;      // the centre of the control that closes it
+    const char *label; // that control's text
+};
+
+const BoxKind helpBox{"help box", {408, 275}, {204, 260}, "OK"};
+const BoxKind infoBox{"info box", {infoBoxW, infoBoxH}, {156, 156}, "OK"};
+const BoxKind confirmation{"confirmation", {154, 78}, {104, 49}, "Nein"};
+constexpr QPoint yes(40, 49); // the confirmation's "Ja"
+
+/// Clicks `at` and waits for the box to show; returns its frame.
+std::optional<QRect> clickForBox(Child &game, const Window &w, QPoint at, const BoxKind &box, const QString &what)
+{
+    if (!input(moveTo(at) + shortPause + clickNow + moveTo(park), park))
+        return std::nullopt;
+    const QSize size(qRound(box.size.width() * w.scale), qRound(box.size.height() * w.scale));
+    QRect frame;
+    const QStringList wrong = awaitScreen(game, [&](const QImage &img) -> QStringList {
+        frame = frameOf(img);
+        if (frame.isEmpty())
+            return {"no box frame on the screen"};
+        if (std::abs(frame.width() - size.width()) > 2 || std::abs(frame.height() - size.height()) > 2)
+            return {"the frame spans " + str(frame) + ", not the " + box.name + "'s " +
+                    QString("%1 x %2").arg(size.width()).arg(size.height())};
+        return {};
+    });
+    check(what, wrong);
+    return wrong.isEmpty() ? std::optional(frame) : std::nullopt;
+}
+
+/// Clicks once on `control` of the box in `frame` and waits for it to go.
+bool clickToClose(Child &game, const Window &w, const QRect &frame, QPoint control, const QString &what)
+{
+    const QPoint at = frame.topLeft() + QPoint(qRound(control.x() * w.scale), qRound(control.y() * w.scale));
+    if (!input(moveTo(at) + shortPause + clickNow + moveTo(park), park))
+        return false;
+    QStringList stays = awaitScreen(
+        game,
+        [](const QImage &img) -> QStringList {
+            const QRect left = frameOf(img);
+            return left.isEmpty() ? QStringList() : QStringList{"its frame still spans " + str(left)};
+        },
+        closePatience);
+    if (!stays.isEmpty())
+        stays.prepend(QString("one click at %1 left the box open for %2 s")
+                          .arg(str(at))
+                          .arg(std::chrono::seconds(closePatience).count()));
+    check(what, stays);
+    return stays.isEmpty();
+}
+
+/// Wherever the window system stacks the game on a click, the open box comes
+/// back above it, and one click on its OK still closes it.
+void checkBoxStaysOnTop(Child &game, const Window &w)
+{
+    const std::optional<QRect> frame = clickForBox(game, w, w.at(28, 214), infoBox, "the info box opens again");
+    if (!frame)
+        return;
+    // The bare face beside, above or below the box, or the mascot.
+    std::optional<QPoint> onGame;
+    for (const QPoint p : {w.at(40, 140), w.at(200, 12), w.at(200, 392), w.at(350, 250)})
+        if (!frame->adjusted(-4, -4, 4, 4).contains(p) && QRect(0, 0, screenW, screenH).contains(p)) {
+            onGame = p;
+            break;
+        }
+    if (!onGame) {
+        fail("the info box covers every spot of the game the test would click");
+        return;
+    }
+    // Long enough for a compositor to raise the game and for the box to come back.
+    if (!input(moveTo(*onGame) + shortPause + clickNow + QStringList{"sleep", "0.5"} + moveTo(park), park))
+        return;
+    QRect back;
+    check("after a click on the game at " + str(*onGame) + " the info box shows on top",
+          awaitScreen(
+              game,
+              [&](const QImage &img) -> QStringList {
+                  back = frameOf(img);
+                  if (back.size() != frame->size())
+                      return {"the box's frame spans " + (back.isEmpty() ? QString("nothing") : str(back)) +
+                              ", it spanned " + str(*frame)};
+                  return {};
+              },
+              closePatience));
+    if (back.size() == frame->size())
+        clickToClose(game, w, back, infoBox.close, "then one click on its OK closes it");
+}
+
+/// 36 single clicks, one on each bucket, the players taking turns: no bucket
+/// overflows and every click is legal, so all 36 show their player's colour.
+/// Bucket 3,3 already holds player 1's paint.
+void checkEveryBucket(Child &game, const Window &w)
+{
+    QStringList steps;
+    struct Cell {
+        int spalte, zeile;
+        QRgb colour;
+    };
+    std::vector<Cell> cells;
+    bool player2 = true;
+    for (int s = 1; s <= 6; ++s)
+        for (int z = 1; z <= 6; ++z) {
+            const QPoint centre(96 + 41 * (s - 1), 96 + 41 * (z - 1));
+            if (s == 3 && z == 3) {
+                cells.push_back({s, z, crimson});
+                continue;
+            }
+            cells.push_back({s, z, player2 ? blue : crimson});
+            player2 = !player2;
+            steps += moveTo(w.at(centre.x(), centre.y())) + clickNow + QStringList{"sleep", "0.02"};
+        }
+    if (!input(steps + shortPause + moveTo(park), park))
+        return;
+    check("35 more single clicks, one on each empty bucket, fill all 36",
+          awaitScreen(game, [&](const QImage &img) {
+              QStringList wrong;
+              for (const Cell &c : cells) {
+                  const QRgb got = pixelAt(img, w.at(96 + 41 * (c.spalte - 1), 96 + 41 * (c.zeile - 1)));
+                  if (got != c.colour)
+                      wrong << QString("bucket %1,%2 is %3, expected %4").arg(c.spalte).arg(c.zeile).arg(str(got),
+                                                                                                      str(c.colour));
+              }
+              if (!wrong.isEmpty())
+                  wrong.prepend(QString("%1 of 36 buckets are as clicked").arg(36 - wrong.size()));
+              return wrong.isEmpty() ? wrong : QStringList{wrong.join("; ")};
+          }));
+}
+
+/// Each of the four buttons opens its box; each box closes with one click.
+void checkButtons(Child &game, const Window &w)
+{
+    const struct {
+        const char *button;
+        QPoint at; // its centre in the game's pixels
+        const BoxKind &box;
+    } buttons[] = {
+        {"?", {28, 184}, helpBox},
+        {"i", {28, 214}, infoBox},
+        {"N", {58, 214}, confirmation},
+        {"X", {58, 184}, confirmation},
+    };
+    for (const auto &b : buttons)
+        if (const std::optional<QRect> frame =
+                clickForBox(game, w, w.at(b.at.x(), b.at.y()), b.box,
+                            QString("the %1 button opens the %2").arg(b.button, b.box.name)))
+            clickToClose(game, w, *frame, b.box.close, QString("one click on its %1 closes it").arg(b.box.label));
+}
+
+/// The X button, then "Ja": the game ends, and well.
+void checkQuit(Child &game, const Window &w)
+{
+    const std::optional<QRect> frame = clickForBox(game, w, w.at(58, 184), confirmation,
+                                                   "the X button opens the confirmation once more");
+    if (!frame)
+        return;
+    const QPoint at = frame->topLeft() + QPoint(qRound(yes.x() * w.scale), qRound(yes.y() * w.scale));
+    if (!input(moveTo(at) + shortPause + clickNow + moveTo(park), park))
+        return;
+    if (!game.waitForEnd(std::chrono::milliseconds(closePatience).count()))
+        fail(QString("after a click on Ja at %1 %2 still runs").arg(str(at), game.name));
+    else if (!game.succeeded())
+        fail("after a click on Ja " + game.name + " ended with " + game.ending());
+    else
+        pass("a click on Ja ends " + game.name + " with exit status 0");
+}
+
 int runTest(const Desktop &desktop, const QString &scale, const QString &program, const QStringList &command,
             int &argc, char **argv)
 {
     const double s = scale.isEmpty() ? 1.0 : scale.toDouble();
     const int side = qRound(windowSize * s);
+    if (side > 700) { // room to drag it, and for the help box beside it
+        screenW = 1600;
+        screenH = 1200;
+    }
+    park = QPoint(screenW - 1, screenH - 1);
     shotPrefix = QString("e2e-%1%2").arg(desktop.name, scale.isEmpty() ? "" : "-" + scale);
 
     // Destroyed in reverse: the game, then our X connection, then the servers.
@@ -727,9 +976,33 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
         gameEnv.insert("QT_SCALE_FACTOR", scale);
 
     Child weston("weston");
+    Child sway("sway");
+    SessionUser user;
+    QTemporaryDir userRuntime(QDir::tempPath() + "/plokko-e2e-user-XXXXXX");
     if (desktop.server == Server::Xvfb) {
         if (!mustRun({"xsetroot", "-solid", "#3cb371"}))
             return 1;
+    } else if (desktop.server == Server::Sway) {
+        const std::optional<SessionUser> u = sessionUser();
+        if (!u) {
+            std::printf("SKIP: no user 'nobody' to run sway as\n");
+            return skipped;
+        }
+        user = *u;
+        if (!userRuntime.isValid() || ::chown(qPrintable(userRuntime.path()), user.uid, user.gid) != 0) {
+            fail("no runtime directory for sway's user: " + userRuntime.errorString());
+            return 1;
+        }
+        const std::optional<QString> socket = startSway(sway, userRuntime.path(), user);
+        if (!socket) {
+            fail("sway did not start; it said:\n" + QString::fromUtf8(sway.output()));
+            return 1;
+        }
+        gameEnv.remove("DISPLAY");
+        for (const auto &[name, value] : {std::pair<QString, QString>("WAYLAND_DISPLAY", *socket),
+                                          {"XDG_RUNTIME_DIR", userRuntime.path()},
+                                          {"HOME", userRuntime.path()}})
+            gameEnv.insert(name, value);
     } else {
         const QString socket = "plokko-e2e";
         const std::optional<QString> xdisplay =
@@ -747,7 +1020,7 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
         }
     }
     // On the bare Xvfb at once; weston's output once its shell is up.
-    Child &server = desktop.server == Server::Xvfb ? xvfb : weston;
+    Child &server = desktop.server == Server::Xvfb ? xvfb : desktop.server == Server::Sway ? sway : weston;
     const QPoint away(screenW * 3 / 4, screenH / 4); // where no pointer starts
     QStringList desktopWrong = awaitScreen(
         server,
@@ -788,7 +1061,16 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
     }
 
     Child game(QFileInfo(program).fileName());
-    if (!game.start({program}, gameEnv)) {
+    // Another user cannot always reach the build tree (root's home is closed).
+    QString runnable = program;
+    if (!user.prefix.isEmpty()) {
+        runnable = userRuntime.path() + "/" + QFileInfo(program).fileName();
+        if (!QFile::copy(program, runnable)) {
+            fail("cannot copy " + program + " to " + runnable);
+            return 1;
+        }
+    }
+    if (!game.start(user.prefix + QStringList{runnable}, gameEnv)) {
         fail("cannot start " + program + ": " + QString::fromUtf8(game.output()));
         return 1;
     }
@@ -860,18 +1142,24 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
     // 5. A box opens and closes.
     checkInfoBox(game, w);
 
-    // 6.
-    if (game.running())
-        pass(game.name + " still runs");
-    else
-        fail(game.name + " ended during the test: " + game.ending());
+    // 6. However the window system stacks the game, an open box stays reachable.
+    checkBoxStaysOnTop(game, w);
+
+    // 7. Every bucket takes its click.
+    checkEveryBucket(game, w);
+
+    // 8. Every button opens its box.
+    checkButtons(game, w);
+
+    // 9. The way out: the game ends as the player asked.
+    checkQuit(game, w);
 
     return failures ? 1 : 0;
 }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: test_e2e --desktop x11|wayland|xwayland [--scale S] [path-to-program]\n"
+    std::fprintf(stderr, "usage: test_e2e --desktop x11|wayland|xwayland|sway [--scale S] [path-to-program]\n"
                          "       test_e2e --desktop NAME --run COMMAND [ARG...]\n");
     return 2;
 }
