@@ -312,7 +312,8 @@ QStringList moveTo(QPoint p)
 }
 
 const QStringList shortPause{"sleep", "0.1"};
-// xdotool's click waits 100 ms after the release unless told otherwise.
+// xdotool's click waits 100 ms after the release unless told otherwise. A
+// hand that leaves at once, though, loses the click under weston's Xwayland.
 const QStringList clickNow{"click", "--delay", "0", "1"};
 
 /// Runs xdotool commands on the Xvfb that leave the pointer at `end`.
@@ -776,7 +777,7 @@ constexpr QPoint yes(40, 49); // the confirmation's "Ja"
 /// Clicks `at` and waits for the box to show; returns its frame.
 std::optional<QRect> clickForBox(Child &game, const Window &w, QPoint at, const BoxKind &box, const QString &what)
 {
-    if (!input(moveTo(at) + shortPause + clickNow + moveTo(park), park))
+    if (!input(moveTo(at) + shortPause + clickNow + shortPause + moveTo(park), park))
         return std::nullopt;
     const QSize size(qRound(box.size.width() * w.scale), qRound(box.size.height() * w.scale));
     QRect frame;
@@ -797,7 +798,7 @@ std::optional<QRect> clickForBox(Child &game, const Window &w, QPoint at, const 
 bool clickToClose(Child &game, const Window &w, const QRect &frame, QPoint control, const QString &what)
 {
     const QPoint at = frame.topLeft() + QPoint(qRound(control.x() * w.scale), qRound(control.y() * w.scale));
-    if (!input(moveTo(at) + shortPause + clickNow + moveTo(park), park))
+    if (!input(moveTo(at) + shortPause + clickNow + shortPause + moveTo(park), park))
         return false;
     QStringList stays = awaitScreen(
         game,
@@ -919,7 +920,7 @@ void checkQuit(Child &game, const Window &w)
     if (!frame)
         return;
     const QPoint at = frame->topLeft() + QPoint(qRound(yes.x() * w.scale), qRound(yes.y() * w.scale));
-    if (!input(moveTo(at) + shortPause + clickNow + moveTo(park), park))
+    if (!input(moveTo(at) + shortPause + clickNow + shortPause + moveTo(park), park))
         return;
     if (!game.waitForEnd(std::chrono::milliseconds(closePatience).count()))
         fail(QString("after a click on Ja at %1 %2 still runs").arg(str(at), game.name));
