@@ -43,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -774,7 +775,23 @@ const BoxKind infoBox{"info box", {infoBoxW, infoBoxH}, {156, 156}, "OK"};
 const BoxKind confirmation{"confirmation", {154, 78}, {104, 49}, "Nein"};
 constexpr QPoint yes(40, 49); // the confirmation's "Ja"
 
-/// Clicks `at` and waits for the box to show; returns its frame.
+/// How many pixels of the frame's grey lie inward from the middle of each
+/// side: top, bottom, left, right.
+std::array<int, 4> frameLines(const QImage &img, const QRect &frame)
+{
+    const auto depth = [&](QPoint p, QPoint step) {
+        int n = 0;
+        for (; n < 8 && pixelAt(img, p) == boxFrame; ++n)
+            p += step;
+        return n;
+    };
+    const QPoint c = frame.center();
+    return {depth({c.x(), frame.top()}, {0, 1}), depth({c.x(), frame.bottom()}, {0, -1}),
+            depth({frame.left(), c.y()}, {1, 0}), depth({frame.right(), c.y()}, {-1, 0})};
+}
+
+/// Clicks `at` and waits for the box to show, its border one even line;
+/// returns its frame.
 std::optional<QRect> clickForBox(Child &game, const Window &w, QPoint at, const BoxKind &box, const QString &what)
 {
     if (!input(moveTo(at) + shortPause + clickNow + shortPause + moveTo(park), park))
@@ -788,6 +805,12 @@ std::optional<QRect> clickForBox(Child &game, const Window &w, QPoint at, const 
         if (std::abs(frame.width() - size.width()) > 2 || std::abs(frame.height() - size.height()) > 2)
             return {"the frame spans " + str(frame) + ", not the " + box.name + "'s " +
                     QString("%1 x %2").arg(size.width()).arg(size.height())};
+        if (const auto [t, b, l, r] = frameLines(img, frame); t != b || t != l || t != r || t > qCeil(w.scale))
+            return {QString("the frame's lines are %1, %2, %3 and %4 pixels wide (top, bottom, left, right)")
+                        .arg(t)
+                        .arg(b)
+                        .arg(l)
+                        .arg(r)};
         return {};
     });
     check(what, wrong);
