@@ -921,6 +921,36 @@ private slots:
         if (how == QLatin1String("ok") || how == QLatin1String("close box"))
             QVERIFY(mainShownAfter);
     }
+
+    // A desktop that hands the focus to the game while a box is open (sway
+    // also raises the game over the box): the box takes the focus back, and
+    // one click on its OK still closes it.
+    void boxTakesTheFocusBack()
+    {
+        QWidget game(nullptr, Qt::Window);
+        game.resize(200, 200);
+        game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&game));
+        TForm3 box;
+        box.setOwner(&game);
+        QList<QWindow *> focus; // each window that got the focus, in turn
+        connect(qApp, &QGuiApplication::focusWindowChanged, &box, [&focus](QWindow *w) { focus << w; });
+        bool back = false;
+        const DialogResult r = runModal(box, [&] {
+            QWindow *boxWindow = box.windowHandle();
+            if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == boxWindow; })) {
+                box.close();
+                return;
+            }
+            game.activateWindow(); // as the window system would, on a click
+            back = QTest::qWaitFor([&] { return focus.contains(game.windowHandle()) && focus.last() == boxWindow; });
+            QTest::mouseClick(box.Image1, Qt::LeftButton);
+        });
+        QVERIFY2(focus.contains(game.windowHandle()), "the game never had the focus: nothing was tested");
+        QVERIFY2(back, "the box did not take the focus back from the game");
+        QCOMPARE(r, DialogResult::Ok);
+        QVERIFY(box.isHidden());
+    }
 };
 
 QTEST_MAIN(TestDialogs)
