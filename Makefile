@@ -47,7 +47,8 @@ bench: | setup
 	$(BENCH_BUILD)/tests/test_e2e --desktop wayland --run $(BENCH_BUILD)/bench/bench_startup --platform wayland
 
 # ASan and LSan reports go to files, so that one from a program a test starts
-# counts too; UBSan's never recover, so they fail whoever runs the program.
+# counts too, even one run as another user (the game under sway); UBSan's never
+# recover, so they fail whoever runs the program.
 SANITIZE_LOGS = $(CURDIR)/$(SANITIZE_BUILD)/sanitizer-logs
 SANITIZE_ENV = \
 	ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$(SANITIZE_LOGS)/asan \
@@ -58,7 +59,7 @@ sanitize: | setup
 	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
 		-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPLOKKO_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@rm -rf $(SANITIZE_LOGS) && mkdir -p $(SANITIZE_LOGS)
+	@rm -rf $(SANITIZE_LOGS) && mkdir -p $(SANITIZE_LOGS) && chmod 1777 $(SANITIZE_LOGS)
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS); status=$$?; \
 	if [ -n "$$(ls -A $(SANITIZE_LOGS))" ]; then \
 		cat $(SANITIZE_LOGS)/*; echo "sanitize: the reports above fail the run" >&2; exit 1; \
