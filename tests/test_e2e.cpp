@@ -31,7 +31,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLibraryInfo>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -52,6 +51,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform.h"
 
 #ifndef PLOKKO_PROGRAM
 #define PLOKKO_PROGRAM "plokko"
@@ -553,8 +554,7 @@ QString missingFor(const Desktop &d)
         lacks("weston");
     if (d.server == Server::Xwayland)
         lacks("Xwayland");
-    if (QString(d.platform) == "wayland" &&
-        !QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/libqwayland-generic.so"))
+    if (QString(d.platform) == "wayland" && !installedPlatforms().contains("wayland"))
         missing << "Qt's Wayland platform plugin";
     return missing.join(", ");
 }
