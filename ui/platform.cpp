@@ -167,6 +167,7 @@ private:
         if (x)
             return;
         x = xConnection();
+        noShadow = atom("_COMPTON_SHADOW");
         // The screen number names the selection: the index of the window's root.
         const auto cookie = xcb_get_geometry(x, static_cast<xcb_drawable_t>(window.winId()));
         const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
@@ -177,13 +178,9 @@ private:
         for (auto it = xcb_setup_roots_iterator(xcb_get_setup(x)); it.rem; xcb_screen_next(&it), ++screen)
             if (it.data->root == geometry->root)
                 break;
-        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-            xcb_intern_atom_reply(x, xcb_intern_atom(x, false, name.size(), name.constData()), nullptr),
-            &std::free);
-        if (!atom)
+        compositorSelection = atom("_NET_WM_CM_S" + QByteArray::number(screen));
+        if (compositorSelection == XCB_NONE)
             return;
-        compositorSelection = atom->atom;
         const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
             xcb_get_selection_owner_reply(x, xcb_get_selection_owner(x, compositorSelection), nullptr), &std::free);
         composited = owner && owner->owner != XCB_NONE;
@@ -198,6 +195,14 @@ private:
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
         ownerChanged = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
         QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    xcb_atom_t atom(const QByteArray &name) const
+    {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, false, name.size(), name.constData()), nullptr),
+            &std::free);
+        return reply ? reply->atom : XCB_NONE;
     }
 
     void shapeX11()
@@ -215,6 +220,12 @@ private:
                              static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
         xcb_shape_rectangles(x, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
                              static_cast<uint32_t>(rects.size()), rects.data());
+        // picom, where its shadows are on, would lay one the size of the
+        // square under the window; it leaves out a window that says so.
+        if (noShadow != XCB_NONE) {
+            const std::uint32_t none = 0;
+            xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, noShadow, XCB_ATOM_CARDINAL, 32, 1, &none);
+        }
         xcb_flush(x);
         window.update();
     }
@@ -223,6 +234,7 @@ private:
     QRegion region;
     xcb_connection_t *x = nullptr;
     xcb_atom_t compositorSelection = XCB_NONE;
+    xcb_atom_t noShadow = XCB_NONE;
     std::uint8_t ownerChanged = 0; // XFixes' selection-notify event code, 0 without XFixes
     bool composited = false;
 };
