@@ -106,7 +106,8 @@ public:
     void setRegion(const QRegion &r)
     {
         region = r;
-        window.setMask(region); // as it is until the window system is known
+        if (!x)
+            window.setMask(region); // the shape on every window system until it is known
         if (window.testAttribute(Qt::WA_WState_Created))
             reshape();
     }
@@ -137,7 +138,7 @@ protected:
         if (eventType != "xcb_generic_event_t" || !ownerChanged)
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) != ownerChanged)
+        if ((event->response_type & ~0x80) != ownerChanged) // the top bit marks a sent event
             return false;
         const auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
         if (notify->selection == compositorSelection) {
