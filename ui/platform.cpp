@@ -4,9 +4,11 @@
 
 #include "platform.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -17,12 +19,17 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -65,9 +72,193 @@ QRegion CreateEllipticRgn(int x1, int y1, int x2, int y2)
     return QRegion(x1, y1, x2 - x1, y2 - y1, QRegion::Ellipse);
 }
 
+namespace {
+
+/// A region given in a window's own pixels, in the window system's: each
+/// rectangle's edges scaled and rounded, as Qt scales a mask.
+QRegion scaledRegion(const QRegion &region, qreal scale)
+{
+    QRegion scaled;
+    for (const QRect &r : region) {
+        const QPoint topLeft(qRound(r.left() * scale), qRound(r.top() * scale));
+        const QPoint end(qRound((r.right() + 1) * scale), qRound((r.bottom() + 1) * scale));
+        scaled += QRect(topLeft, end - QPoint(1, 1));
+    }
+    return scaled;
+}
+
+/// The X server of the game, where it runs on X11.
+xcb_connection_t *xConnection()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+/// Keeps a window's shape as the window system shows it.
+///
+/// An X server without a compositor shows every pixel of the window's
+/// rectangle: there the region is the window's shape (the X bounding shape),
+/// cut at whole pixels. Where a compositing manager runs, the window's
+/// transparent pixels show what lies below, so the painted face alone gives
+/// the look, antialiased; a bounding shape would only cut its rim at whole
+/// pixels. There the region is the X input shape alone. A compositing
+/// manager owns the selection _NET_WM_CM_S<screen> while it runs (every
+/// Xwayland's window manager does), and XFixes reports when that changes, so
+/// the shape follows a compositor started or stopped while the game runs.
+///
+/// Qt's Wayland plugin (6.4, and still 6.8) sends the mask a second time when
+/// it maps the window, in Qt's pixels instead of the surface's: above scale 1
+/// the input region shrinks towards the top left and clicks on the lower
+/// right fall through the window. The mask is sent again once it is exposed.
+class WindowShape : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit WindowShape(QWidget &window) : QObject(&window), window(window)
+    {
+        window.installEventFilter(this);
+    }
+
+    void setRegion(const QRegion &r)
+    {
+        region = r;
+        if (!x)
+            window.setMask(region); // the shape on every window system until it is known
+        if (window.testAttribute(Qt::WA_WState_Created))
+            reshape();
+    }
+
+    static WindowShape &of(QWidget &window)
+    {
+        for (QObject *child : window.children())
+            if (auto *shape = dynamic_cast<WindowShape *>(child))
+                return *shape;
+        return *new WindowShape(window); // owned by the window
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &window && event->type() == QEvent::Show) {
+            reshape(); // created by now, mapped only after this
+        } else if (event->type() == QEvent::Expose) {
+            QWindow *handle = window.windowHandle();
+            if (watched == handle && handle->isExposed())
+                handle->setMask(handle->mask()); // a no-op once the plugin has it right
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t" || !ownerChanged)
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & ~0x80) != ownerChanged) // the top bit marks a sent event
+            return false;
+        const auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
+        if (notify->selection == compositorSelection) {
+            const bool now = notify->owner != XCB_NONE;
+            if (now != composited) {
+                composited = now;
+                QMetaObject::invokeMethod(this, [this] { shapeX11(); }, Qt::QueuedConnection);
+            }
+        }
+        return false; // Qt's own handlers see it too
+    }
+
+private:
+    void reshape()
+    {
+        if (xConnection())
+            startX11();
+        if (x)
+            shapeX11();
+        else if (QWindow *handle = window.windowHandle(); handle && onWayland())
+            handle->installEventFilter(this); // once only, however often it is asked
+    }
+
+    /// Finds the compositing manager's selection and asks to hear of it.
+    void startX11()
+    {
+        if (x)
+            return;
+        x = xConnection();
+        noShadow = atom("_COMPTON_SHADOW");
+        // The screen number names the selection: the index of the window's root.
+        const auto cookie = xcb_get_geometry(x, static_cast<xcb_drawable_t>(window.winId()));
+        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(x, cookie, nullptr), &std::free);
+        if (!geometry)
+            return;
+        int screen = 0;
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(x)); it.rem; xcb_screen_next(&it), ++screen)
+            if (it.data->root == geometry->root)
+                break;
+        compositorSelection = atom("_NET_WM_CM_S" + QByteArray::number(screen));
+        if (compositorSelection == XCB_NONE)
+            return;
+        const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+            xcb_get_selection_owner_reply(x, xcb_get_selection_owner(x, compositorSelection), nullptr), &std::free);
+        composited = owner && owner->owner != XCB_NONE;
+
+        const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(x, &xcb_xfixes_id);
+        if (!xfixes || !xfixes->present)
+            return; // decided once, then
+        xcb_discard_reply(x, xcb_xfixes_query_version(x, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION).sequence);
+        xcb_xfixes_select_selection_input(x, geometry->root, compositorSelection,
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        ownerChanged = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    xcb_atom_t atom(const QByteArray &name) const
+    {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, false, name.size(), name.constData()), nullptr),
+            &std::free);
+        return reply ? reply->atom : XCB_NONE;
+    }
+
+    void shapeX11()
+    {
+        if (!window.testAttribute(Qt::WA_WState_Created))
+            return;
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        if (composited)
+            window.clearMask(); // no bounding shape: the painted rim shows whole
+        else
+            window.setMask(region); // Qt sets the bounding shape
+        std::vector<xcb_rectangle_t> rects;
+        for (const QRect &r : scaledRegion(region, window.devicePixelRatioF()))
+            rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                             static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+        xcb_shape_rectangles(x, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                             static_cast<uint32_t>(rects.size()), rects.data());
+        // picom, where its shadows are on, would lay one the size of the
+        // square under the window; it leaves out a window that says so.
+        if (noShadow != XCB_NONE) {
+            const std::uint32_t none = 0;
+            xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, noShadow, XCB_ATOM_CARDINAL, 32, 1, &none);
+        }
+        xcb_flush(x);
+        window.update();
+    }
+
+    QWidget &window;
+    QRegion region;
+    xcb_connection_t *x = nullptr;
+    xcb_atom_t compositorSelection = XCB_NONE;
+    xcb_atom_t noShadow = XCB_NONE;
+    std::uint8_t ownerChanged = 0; // XFixes' selection-notify event code, 0 without XFixes
+    bool composited = false;
+};
+
+} // namespace
+
 void SetWindowRgn(QWidget &window, const QRegion &region, bool redraw)
 {
-    window.setMask(region);
+    WindowShape::of(window).setRegion(region);
     if (redraw)
         window.update();
 }

@@ -33,7 +33,10 @@ void setTickSource(std::int64_t (*source)());
 QRegion CreateEllipticRgn(int x1, int y1, int x2, int y2);
 
 /// Restricts the window to the region: outside it the window takes no mouse,
-/// and on an X server without a compositor it shows nothing either.
+/// at every scale. On an X server without a compositor it shows nothing there
+/// either, cut at whole pixels; wherever something composites, the window's
+/// own transparent painting gives the look, so that an antialiased edge shows
+/// whole. Follows a compositing manager started or stopped later on X11.
 void SetWindowRgn(QWidget &window, const QRegion &region, bool redraw);
 
 /// Hands a drag that `button` started on the window to the window system, so
