@@ -8,8 +8,6 @@
 // first, then the four dialogs, created hidden and reused.
 #include <QApplication>
 
-#include <optional>
-
 #include "artwork.h"
 #include "platform.h"
 #include "session.h"
@@ -17,11 +15,11 @@
 
 int main(int argc, char *argv[])
 {
-    std::optional<DisplayGuard> noDisplay(std::in_place);
+    DisplayGuard display;
     applyWindowSystemChoice();
     noSessionBusAutolaunch();
     QApplication app(argc, argv);
-    noDisplay.reset();
+    display.ready();
     QGuiApplication::setDesktopFileName(QStringLiteral(PLOKKO_APP_ID));
     QApplication::setApplicationDisplayName(QStringLiteral("Plokko!"));
     QApplication::setWindowIcon(artIcon());

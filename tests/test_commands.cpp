@@ -44,6 +44,25 @@ GameState state(const TForm1 &form)
     return g;
 }
 
+// Presses go in through the window system with timestamps of their own,
+// so that Qt pairs them into double clicks as it would for a player.
+struct Presses {
+    ulong t = 1000000;
+    void clickAt(QWidget *window, QPointF global, ulong gap)
+    {
+        QWindow *w = window->windowHandle();
+        const QPointF local = global - QPointF(window->geometry().topLeft());
+        qt_handleMouseEvent(w, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
+                            int(t += gap));
+        qt_handleMouseEvent(w, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, int(t += 10));
+    }
+};
+
+QPointF centreOf(const QWidget *control)
+{
+    return QPointF(control->mapToGlobal(control->rect().center()));
+}
+
 } // namespace
 
 class TestCommands : public QObject {
@@ -271,52 +290,73 @@ private slots:
         QVERIFY(form3->isHidden());
     }
 
-    void firstClickOnABox_data()
+    void winningDoubleClick_data()
     {
-        QTest::addColumn<int>("gapMs"); // from the press that opened the box
-        QTest::newRow("within the double-click time") << 50;
-        QTest::newRow("long after") << 5000;
+        QTest::addColumn<int>("gapMs"); // between the two clicks
+        QTest::addColumn<bool>("boxStays");
+        QTest::newRow("a double click") << 50 << true;
+        QTest::newRow("two clicks, the double-click time apart") << 5000 << false;
     }
 
-    // A box can open with its OK right under the pointer (wherever the window
-    // system puts it). A press there soon after the one that opened the box is
-    // paired with it by Qt into a double click; the box never saw the first
-    // half, so that one click still closes it. Clicks go in through the window
-    // system with their own timestamps.
-    void firstClickOnABox()
+    // The winner box can open with its OK right under the pointer. The second
+    // press of a double click that wins the game is no click, there or
+    // anywhere: the box stays until the player really clicks OK.
+    void winningDoubleClick()
     {
         QFETCH(int, gapMs);
+        QFETCH(bool, boxStays);
         GameDialog::testAnswer = nullptr; // the box's real modal loop
-        ulong t = 1000000;
-        const auto clickAt = [&t](QWidget *window, QPointF global, ulong gap) {
-            QWindow *w = window->windowHandle();
-            const QPointF local = global - QPointF(window->geometry().topLeft());
-            qt_handleMouseEvent(w, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
-                                int(t += gap));
-            qt_handleMouseEvent(w, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, int(t += 10));
-        };
-        const auto centreOf = [](QWidget *control) {
-            return QPointF(control->mapToGlobal(control->rect().center()));
-        };
-        const QPointF pointer = centreOf(form1->Image6);
-        bool opened = false, closedByClick = false;
-        QTimer::singleShot(0, form3, [&] { // inside the box's modal loop
-            opened = form3->isVisible();
-            form3->move(form3->pos() + (pointer - centreOf(form3->Image1)).toPoint());
-            clickAt(form3, pointer, ulong(gapMs));
-            closedByClick = form3->isHidden();
-            form3->close(); // so a failure cannot hang here
-        });
-        clickAt(form1, pointer, 0);
-        QVERIFY(opened);
-        QVERIFY2(closedByClick, "one click on OK left the box open");
+        Presses presses;
+        for (auto [s, z] : {std::pair{1, 1}, {2, 1}})
+            presses.clickAt(form1, centreOf(&form1->bucket(s, z)), 5000);
 
-        // A real double click on a bucket still plays only one move.
-        const int before = zuege;
-        const QPointF bucket = centreOf(&form1->bucket(3, 3));
-        clickAt(form1, bucket, 5000);
-        clickAt(form1, bucket, 50);
-        QCOMPARE(zuege, before + 1);
+        const QPointF pointer = centreOf(&form1->bucket(1, 1));
+        bool announced = false, stillOpen = false;
+        QTimer::singleShot(0, form2, [&] { // inside the winner box's modal loop
+            announced = form2->isVisible();
+            form2->move(form2->pos() + (pointer - centreOf(form2->Image2)).toPoint());
+            presses.clickAt(form2, pointer, ulong(gapMs));
+            stillOpen = form2->isVisible();
+            form2->close(); // so a failure cannot hang here
+        });
+        presses.clickAt(form1, pointer, 5000);
+        QVERIFY(announced);
+        QCOMPARE(gewinner, 1);
+        QCOMPARE(stillOpen, boxStays);
+    }
+
+    void doubleClickAcrossControls_data()
+    {
+        QTest::addColumn<bool>("clickedBefore"); // the bucket, long before
+        QTest::addColumn<int>("gapMs");          // from the press on the face
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("fresh bucket, a double click") << false << 50 << false;
+        QTest::newRow("played bucket, a double click") << true << 50 << false;
+        QTest::newRow("fresh bucket, after the double-click time") << false << 5000 << true;
+        QTest::newRow("played bucket, after the double-click time") << true << 5000 << true;
+    }
+
+    // A press on the face and one on a bucket beside it, within the
+    // double-click time and distance, are one double click: whatever the
+    // bucket saw before, its press is no move.
+    void doubleClickAcrossControls()
+    {
+        QFETCH(bool, clickedBefore);
+        QFETCH(int, gapMs);
+        QFETCH(bool, plays);
+        Presses presses;
+        const teimer &b = form1->bucket(3, 3);
+        if (clickedBefore) {
+            presses.clickAt(form1, centreOf(&b), 0);
+            presses.clickAt(form1, centreOf(&form1->bucket(5, 5)), 5000); // player 2, so 1 is to move again
+        }
+        const int before = b.inhalt;
+        const QPointF onBucket(b.mapToGlobal(QPoint(1, b.height() / 2)));
+        const QPointF onFace = onBucket - QPointF(3, 0); // between two buckets
+        QCOMPARE(form1->childAt(form1->mapFromGlobal(onFace).toPoint()), form1->im2);
+        presses.clickAt(form1, onFace, 5000);
+        presses.clickAt(form1, onBucket, ulong(gapMs));
+        QCOMPARE(b.inhalt, before + (plays ? 1 : 0));
     }
 };
 

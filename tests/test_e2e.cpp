@@ -8,6 +8,7 @@
 //   x11       a private Xvfb without a window manager; the game under xcb
 //   wayland   weston on that Xvfb (its X11 backend); the game a Wayland client
 //   xwayland  the same weston with its X server; the game under xcb there
+//   xcompmgr  the Xvfb with xcompmgr compositing it; the game under xcb
 //   sway      sway on that Xvfb (wlroots' X11 backend); the game a Wayland
 //             client. sway and the game run as an unprivileged user (nobody,
 //             when this test runs as root) with a runtime directory of their own
@@ -23,7 +24,7 @@
 // test leaves anything behind. What the children print is kept in memory and
 // shown only on failure.
 //
-// Usage: test_e2e --desktop x11|wayland|xwayland|sway [--scale S] [path-to-program]
+// Usage: test_e2e --desktop x11|wayland|xwayland|xcompmgr|sway [--scale S] [path-to-program]
 //        test_e2e --desktop NAME --run COMMAND [ARG...]
 // Exits 77 (skipped) where a server the desktop needs is not installed. With
 // --run it only sets the desktop up and runs the command on it, with the
@@ -34,7 +35,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLibraryInfo>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -42,21 +42,28 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtMath>
+
+#include <xcb/xcb.h>
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform.h"
 
 #ifndef PLOKKO_PROGRAM
 #define PLOKKO_PROGRAM "plokko"
@@ -68,7 +75,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int skipped = 77;
-int screenW = 1024, screenH = 768; // larger where the game would not fit
+int screenW = 1024, screenH = 768; // taller where the window would not fit
 constexpr int windowSize = 400;                   // the face is as wide
 constexpr int infoBoxW = 298, infoBoxH = 172;     // both in the game's own pixels
 constexpr QRgb desktopColour = qRgb(60, 179, 113); // #3cb371: nothing in the game is this green
@@ -95,12 +102,14 @@ struct Desktop {
     // shadow the size of its square; the see-through corners show the desktop
     // darkened by it. No program can turn that shadow off.
     bool shadowUnderWindow;
+    const char *compositor = nullptr; // an X compositing manager run on the Xvfb
 };
 
 constexpr Desktop desktops[] = {
     {"x11", Server::Xvfb, "xcb", false},
     {"wayland", Server::Weston, "wayland", false},
     {"xwayland", Server::Xwayland, "xcb", true},
+    {"xcompmgr", Server::Xvfb, "xcb", false, "xcompmgr"},
     {"sway", Server::Sway, "wayland", false},
 };
 
@@ -627,8 +636,9 @@ QString missingFor(const Desktop &d)
     }
     if (d.server == Server::Xwayland)
         lacks("Xwayland");
-    if (QString(d.platform) == "wayland" &&
-        !QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/libqwayland-generic.so"))
+    if (d.compositor)
+        lacks(d.compositor);
+    if (QString(d.platform) == "wayland" && !installedPlatforms().contains("wayland"))
         missing << "Qt's Wayland platform plugin";
     return missing.join(", ");
 }
@@ -875,40 +885,52 @@ void checkBoxStaysOnTop(Child &game, const Window &w)
         clickToClose(game, w, back, infoBox.close, "then one click on its OK closes it");
 }
 
-/// 36 single clicks, one on each bucket, the players taking turns: no bucket
-/// overflows and every click is legal, so all 36 show their player's colour.
-/// Bucket 3,3 already holds player 1's paint.
+/// A single click on each empty bucket, the players taking turns: no bucket
+/// overflows and every click is legal, so all 36 end up showing the colour of
+/// the player who clicked them. The buckets already filled, one move each,
+/// say whose turn it is.
 void checkEveryBucket(Child &game, const Window &w)
 {
-    QStringList steps;
     struct Cell {
         int spalte, zeile;
         QRgb colour;
+        QPoint at() const { return {96 + 41 * (spalte - 1), 96 + 41 * (zeile - 1)}; }
     };
     std::vector<Cell> cells;
-    bool player2 = true;
-    for (int s = 1; s <= 6; ++s)
-        for (int z = 1; z <= 6; ++z) {
-            const QPoint centre(96 + 41 * (s - 1), 96 + 41 * (z - 1));
-            if (s == 3 && z == 3) {
-                cells.push_back({s, z, crimson});
-                continue;
+    const QStringList unknown = awaitScreen(game, [&](const QImage &img) {
+        cells.clear();
+        QStringList wrong;
+        for (int s = 1; s <= 6; ++s)
+            for (int z = 1; z <= 6; ++z) {
+                Cell c{s, z, 0};
+                c.colour = pixelAt(img, w.at(c.at().x(), c.at().y()));
+                if (c.colour != emptyBucket && c.colour != crimson && c.colour != blue)
+                    wrong << QString("bucket %1,%2 is %3").arg(s).arg(z).arg(str(c.colour));
+                cells.push_back(c);
             }
-            cells.push_back({s, z, player2 ? blue : crimson});
+        return wrong;
+    });
+    check("every bucket shows empty or one player's colour", unknown);
+    if (!unknown.isEmpty())
+        return;
+    const auto moves = std::count_if(cells.begin(), cells.end(), [](const Cell &c) { return c.colour != emptyBucket; });
+    bool player2 = moves % 2 != 0;
+    QStringList steps;
+    for (Cell &c : cells)
+        if (c.colour == emptyBucket) {
+            c.colour = player2 ? blue : crimson;
             player2 = !player2;
-            steps += moveTo(w.at(centre.x(), centre.y())) + clickNow + QStringList{"sleep", "0.02"};
+            steps += moveTo(w.at(c.at().x(), c.at().y())) + clickNow + QStringList{"sleep", "0.02"};
         }
     if (!input(steps + shortPause + moveTo(park), park))
         return;
-    check("35 more single clicks, one on each empty bucket, fill all 36",
+    check(QString("%1 more single clicks, one on each empty bucket, fill all 36").arg(36 - moves),
           awaitScreen(game, [&](const QImage &img) {
               QStringList wrong;
-              for (const Cell &c : cells) {
-                  const QRgb got = pixelAt(img, w.at(96 + 41 * (c.spalte - 1), 96 + 41 * (c.zeile - 1)));
-                  if (got != c.colour)
+              for (const Cell &c : cells)
+                  if (const QRgb got = pixelAt(img, w.at(c.at().x(), c.at().y())); got != c.colour)
                       wrong << QString("bucket %1,%2 is %3, expected %4").arg(c.spalte).arg(c.zeile).arg(str(got),
                                                                                                       str(c.colour));
-              }
               if (!wrong.isEmpty())
                   wrong.prepend(QString("%1 of 36 buckets are as clicked").arg(36 - wrong.size()));
               return wrong.isEmpty() ? wrong : QStringList{wrong.join("; ")};
@@ -953,16 +975,183 @@ void checkQuit(Child &game, const Window &w)
         pass("a click on Ja ends " + game.name + " with exit status 0");
 }
 
+// --- the window's edge ----------------------------------------------------------
+
+xcb_connection_t *xConnection()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+/// The desktop's colour as the root window's background picture: an X
+/// compositing manager paints that beneath the windows, and ignores a plain
+/// background colour.
+bool setRootPicture(xcb_connection_t *c)
+{
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (screen->root_depth != 24)
+        return false; // the pixel below is 8 bits a channel
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, 1, 1);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const std::uint32_t pixel = desktopColour & 0xffffff;
+    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &pixel);
+    const xcb_rectangle_t all{0, 0, 1, 1};
+    xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
+    xcb_free_gc(c, gc);
+    xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
+    const char name[] = "_XROOTPMAP_ID";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, sizeof name - 1, name), nullptr), &std::free);
+    if (!atom)
+        return false;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+    xcb_flush(c);
+    return true;
+}
+
+/// Whoever owns the compositing manager's selection of screen 0, or none.
+xcb_window_t compositingManager(xcb_connection_t *c)
+{
+    const char name[] = "_NET_WM_CM_S0";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, sizeof name - 1, name), nullptr), &std::free);
+    if (!atom)
+        return XCB_NONE;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr), &std::free);
+    return owner ? owner->owner : XCB_NONE;
+}
+
+/// Starts an X compositing manager on the Xvfb and waits until it runs.
+bool startCompositor(Child &compositor, const char *program)
+{
+    xcb_connection_t *c = xConnection();
+    if (!c || !setRootPicture(c)) {
+        fail("cannot give the Xvfb's root window a background picture");
+        return false;
+    }
+    if (!compositor.start({program}, toolEnv)) {
+        fail(QString("%1 did not start: %2").arg(program, QString::fromUtf8(compositor.output())));
+        return false;
+    }
+    const auto deadline = Clock::now() + startPatience;
+    while (compositingManager(c) == XCB_NONE) {
+        if (!compositor.running() || Clock::now() >= deadline) {
+            fail(QString("%1 never took the compositing manager's selection; it said:\n%2")
+                     .arg(program, QString::fromUtf8(compositor.output())));
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    pass(QString("%1 composites the Xvfb").arg(program));
+    return true;
+}
+
+/// Between black and the desktop's colour, as an antialiased edge over the
+/// desktop blends them: every channel the same fraction of the desktop's.
+bool blendsDesktopWithBlack(QRgb c)
+{
+    const double k = qGreen(c) / double(qGreen(desktopColour));
+    return k > 0 && k < 1 && qAbs(qRed(c) - k * qRed(desktopColour)) <= 3 &&
+           qAbs(qBlue(c) - k * qBlue(desktopColour)) <= 3;
+}
+
+/// Smooth all round: in each of the eight octants, the pixels within 3 of
+/// the rim that blend the desktop with black number at least half the arc's
+/// length (an antialiased rim has more than its length). A rim cut at whole
+/// pixels goes from black to the desktop at once, and has next to none.
+Judge rimBlends(const Window &w)
+{
+    return [w](const QImage &img) {
+        const QPointF centre = QRectF(w.square).center();
+        const double r = windowSize / 2.0 * w.scale;
+        std::array<int, 8> blended{};
+        for (int y = qFloor(centre.y() - r - 4); y <= qCeil(centre.y() + r + 4); ++y)
+            for (int x = qFloor(centre.x() - r - 4); x <= qCeil(centre.x() + r + 4); ++x) {
+                const double dx = x + 0.5 - centre.x(), dy = centre.y() - (y + 0.5);
+                if (qAbs(std::hypot(dx, dy) - r) > 3 || underPointer(x, y) || !blendsDesktopWithBlack(pixelAt(img, {x, y})))
+                    continue;
+                const double deg = qRadiansToDegrees(std::atan2(dy, dx));
+                ++blended[static_cast<size_t>(std::fmod(deg + 360, 360) / 45) % 8];
+            }
+        QStringList wrong;
+        const int needed = qCeil(r * std::numbers::pi / 8);
+        for (int octant = 0; octant < 8; ++octant)
+            if (blended[octant] < needed)
+                wrong << QString("between %1 and %2 degrees only %3 pixels of the rim blend the desktop with black, "
+                                 "fewer than %4")
+                             .arg(octant * 45)
+                             .arg(octant * 45 + 45)
+                             .arg(blended[octant])
+                             .arg(needed);
+        return wrong;
+    };
+}
+
+/// On the Xvfb the X server says which window each point belongs to: outside
+/// the circle the root window, so that a click there reaches the desktop;
+/// inside it the game's.
+void checkClicksThroughCorners(Child &game, const Window &w)
+{
+    const Ran found = run({"xdotool", "search", "--onlyvisible", "--name", "^Plokko!$"}, &game);
+    const QString id = QString::fromUtf8(found.out).split('\n', Qt::SkipEmptyParts).value(0);
+    if (!found.ok || id.isEmpty()) {
+        fail("no visible X window named 'Plokko!': " + found.why);
+        return;
+    }
+    struct Place {
+        int x, y;
+        const char *what;
+        bool game;
+    };
+    const Place places[] = {
+        {3, 3, "top-left corner", false},          {396, 3, "top-right corner", false},
+        {3, 396, "bottom-left corner", false},     {396, 396, "bottom-right corner", false},
+        {54, 54, "outside the rim, top-left", false}, {345, 345, "outside the rim, bottom-right", false},
+        {64, 64, "inside the rim, top-left", true},   {335, 335, "inside the rim, bottom-right", true},
+        {301, 301, "bucket 6,6", true},            {28, 214, "the info button", true},
+    };
+    QStringList commands;
+    for (const Place &p : places)
+        commands << moveTo(w.at(p.x, p.y)) << "getmouselocation";
+    const std::optional<QByteArray> out = mustRun(QStringList{"xdotool"} + commands + moveTo(park));
+    pointer = park;
+    if (!out)
+        return;
+    static const QRegularExpression windowOf(R"(window:(\d+))");
+    const QStringList lines = QString::fromUtf8(*out).split('\n', Qt::SkipEmptyParts);
+    QStringList wrong;
+    for (size_t i = 0; i < std::size(places); ++i) {
+        const auto m = windowOf.match(lines.value(static_cast<int>(i)));
+        const bool onGame = m.hasMatch() && m.captured(1) == id;
+        if (onGame != places[i].game)
+            wrong << QString("%1 at window (%2,%3) belongs to %4").arg(places[i].what).arg(places[i].x).arg(places[i].y)
+                         .arg(onGame ? "the game's window" : "window " + m.captured(1));
+    }
+    check("the corners pass the pointer to the desktop, the circle keeps it", wrong);
+}
+
+/// A bucket far from the window's origin takes its click as well: where a
+/// mask is left in the wrong pixels at a scale above 1, that corner is dead.
+void checkFarBucket(Child &game, const Window &w)
+{
+    if (input(moveTo(w.at(301, 301)) + shortPause + QStringList{"click", "1"} + shortPause + moveTo(park), park))
+        check("a click fills bucket 6,6, at the lower right, with player 2's blue",
+              awaitScreen(game, colours(w, {{301, 301, "bucket 6,6", blue}})));
+}
+
 int runTest(const Desktop &desktop, const QString &scale, const QString &program, const QStringList &command,
             int &argc, char **argv)
 {
     const double s = scale.isEmpty() ? 1.0 : scale.toDouble();
     const int side = qRound(windowSize * s);
-    if (side > 700) { // room to drag it, and for the help box beside it
-        screenW = 1600;
-        screenH = 1200;
+    if (side > screenH - 150) {
+        screenW = 1280;
+        screenH = 1024;
+        park = QPoint(screenW - 1, screenH - 1);
     }
-    park = QPoint(screenW - 1, screenH - 1);
     shotPrefix = QString("e2e-%1%2").arg(desktop.name, scale.isEmpty() ? "" : "-" + scale);
 
     // Destroyed in reverse: the game, then our X connection, then the servers.
@@ -1000,11 +1189,14 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
         gameEnv.insert("QT_SCALE_FACTOR", scale);
 
     Child weston("weston");
+    Child compositor(desktop.compositor ? desktop.compositor : "compositor");
     Child sway("sway");
     SessionUser user;
     QTemporaryDir userRuntime(QDir::tempPath() + "/plokko-e2e-user-XXXXXX");
     if (desktop.server == Server::Xvfb) {
         if (!mustRun({"xsetroot", "-solid", "#3cb371"}))
+            return 1;
+        if (desktop.compositor && !startCompositor(compositor, desktop.compositor))
             return 1;
     } else if (desktop.server == Server::Sway) {
         const std::optional<SessionUser> u = sessionUser();
@@ -1120,6 +1312,10 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
         return 1;
     if (desktop.server == Server::Xvfb)
         checkX11Window(game, w);
+    if (desktop.server == Server::Xvfb)
+        checkClicksThroughCorners(game, w);
+    if (desktop.compositor || desktop.server == Server::Weston)
+        check("the rim blends the desktop with black all round", awaitScreen(game, rimBlends(w)));
 
     // 2. Round: outside the circle the desktop shows, inside it the black
     // face. The diagonal pairs straddle the rim at 45 degrees (radius 209
@@ -1163,6 +1359,8 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
                                                {96, 96, "untouched bucket 1,1", emptyBucket},
                                            })));
 
+    checkFarBucket(game, w);
+
     // 5. A box opens and closes.
     checkInfoBox(game, w);
 
@@ -1183,7 +1381,7 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
 
 int usage()
 {
-    std::fprintf(stderr, "usage: test_e2e --desktop x11|wayland|xwayland|sway [--scale S] [path-to-program]\n"
+    std::fprintf(stderr, "usage: test_e2e --desktop x11|wayland|xwayland|xcompmgr|sway [--scale S] [path-to-program]\n"
                          "       test_e2e --desktop NAME --run COMMAND [ARG...]\n");
     return 2;
 }

@@ -9,7 +9,17 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform.h"
 
@@ -23,6 +33,98 @@ QProcessEnvironment environment(const QStringList &settings)
     return env;
 }
 
+/// Something at a socket path, as a stale WAYLAND_DISPLAY may find it.
+class Listener {
+public:
+    enum Kind {
+        None,       // nothing there
+        File,       // a plain file
+        Compositor, // answers wl_display.sync as a Wayland compositor does
+        HangsUp,    // accepts and closes at once
+        Babbles,    // answers with text of its own protocol
+        Silent,     // accepts (the kernel does) and never reads
+        DBus,       // a real dbus-daemon
+    };
+
+    Listener(Kind kind, const QString &socketPath) : path(socketPath)
+    {
+        switch (kind) {
+        case None:
+            ok = true;
+            break;
+        case File: {
+            QFile f(path);
+            ok = f.open(QIODevice::WriteOnly) && f.write("wayland") > 0;
+            break;
+        }
+        case DBus:
+            dbus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                       QStringLiteral("--address=unix:path=") + path,
+                                                       QStringLiteral("--print-address")});
+            ok = dbus.waitForReadyRead(10000) && QFile::exists(path);
+            break;
+        default:
+            ok = listenOn() && (kind == Silent || (server = std::thread([this, kind] { serve(kind); }), true));
+            break;
+        }
+    }
+
+    ~Listener()
+    {
+        stop = true;
+        if (server.joinable())
+            server.join();
+        if (fd >= 0)
+            ::close(fd);
+        if (dbus.state() != QProcess::NotRunning) {
+            dbus.kill();
+            dbus.waitForFinished();
+        }
+    }
+
+    bool ready() const { return ok; }
+    const QString path;
+
+private:
+    bool listenOn()
+    {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, name.constData(), std::min(sizeof addr.sun_path - 1, std::size_t(name.size())));
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 && ::listen(fd, 4) == 0;
+    }
+
+    void serve(Kind kind)
+    {
+        pollfd p{fd, POLLIN, 0};
+        while (!stop && ::poll(&p, 1, 20) == 0) {
+        }
+        const int client = stop ? -1 : ::accept(fd, nullptr, nullptr);
+        if (client < 0)
+            return;
+        std::uint32_t request[3] = {};
+        if (kind != HangsUp && ::recv(client, request, sizeof request, MSG_WAITALL) == sizeof request) {
+            if (kind == Compositor) {
+                // wl_callback.done on the new object, then wl_display.delete_id.
+                const std::uint32_t events[6] = {request[2], 12u << 16, 1, 1, (12u << 16) | 1u, request[2]};
+                (void)!::send(client, events, sizeof events, MSG_NOSIGNAL);
+            } else {
+                const char text[] = "REJECTED EXTERNAL\r\n";
+                (void)!::send(client, text, sizeof text - 1, MSG_NOSIGNAL);
+            }
+        }
+        ::close(client);
+    }
+
+    bool ok = false;
+    int fd = -1;
+    std::atomic<bool> stop{false};
+    std::thread server;
+    QProcess dbus;
+};
+
 /// A display number with no X server behind it.
 QString unusedDisplay()
 {
@@ -33,47 +135,149 @@ QString unusedDisplay()
 
 } // namespace
 
+Q_DECLARE_METATYPE(Listener::Kind)
+
 class TestPlatform : public QObject {
     Q_OBJECT
+
+    QProcess xvfb;
+    QString xDisplay; // of our own Xvfb, once started
+
+    // The real program's environment: nothing of ours but a fresh home and
+    // runtime directory, and the player's settings.
+    static QProcessEnvironment programEnvironment(const QString &home, const QString &runtime,
+                                                  const QProcessEnvironment &players)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
+                                 "DBUS_SESSION_BUS_ADDRESS", "QT_SCALE_FACTOR"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        for (const QString &name : players.keys())
+            env.insert(name, players.value(name));
+        return env;
+    }
 
 private slots:
     void choice_data()
     {
         QTest::addColumn<QStringList>("settings");
-        QTest::addColumn<bool>("plugin");
+        QTest::addColumn<bool>("compositor"); // whether one answers
         QTest::addColumn<QByteArray>("platform");
-        QTest::addColumn<bool>("note");
         const QStringList x11{QStringLiteral("DISPLAY=:0")};
         const QStringList wayland{QStringLiteral("WAYLAND_DISPLAY=wayland-0"), QStringLiteral("DISPLAY=:1")};
-        QTest::newRow("X11 session") << x11 << true << QByteArray("xcb") << false;
-        QTest::newRow("nothing set") << QStringList() << true << QByteArray("xcb") << false;
-        QTest::newRow("Wayland session") << wayland << true << QByteArray("wayland;xcb") << false;
+        QTest::newRow("X11 session") << x11 << false << QByteArray("xcb");
+        QTest::newRow("nothing set") << QStringList() << false << QByteArray("xcb");
+        QTest::newRow("Wayland session") << wayland << true << QByteArray("wayland;xcb");
         QTest::newRow("Wayland named by the session type only")
             << QStringList{QStringLiteral("XDG_SESSION_TYPE=wayland"), QStringLiteral("DISPLAY=:1")} << true
-            << QByteArray("wayland;xcb") << false;
+            << QByteArray("wayland;xcb");
         QTest::newRow("Wayland on GNOME, where Qt alone would take X11")
-            << wayland + QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=GNOME")} << true << QByteArray("wayland;xcb")
-            << false;
-        QTest::newRow("Wayland without the plugin") << wayland << false << QByteArray("xcb") << true;
+            << wayland + QStringList{QStringLiteral("XDG_CURRENT_DESKTOP=GNOME")} << true << QByteArray("wayland;xcb");
+        QTest::newRow("a stale WAYLAND_DISPLAY") << wayland << false << QByteArray("xcb");
+        QTest::newRow("a Wayland session type with no compositor")
+            << QStringList{QStringLiteral("XDG_SESSION_TYPE=wayland"), QStringLiteral("DISPLAY=:1")} << false
+            << QByteArray("xcb");
         QTest::newRow("the player's choice is kept")
-            << wayland + QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")} << true << QByteArray() << false;
-        QTest::newRow("offscreen is kept")
-            << QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")} << true << QByteArray() << false;
+            << wayland + QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")} << true << QByteArray();
+        QTest::newRow("offscreen is kept") << QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")} << false
+                                           << QByteArray();
         QTest::newRow("an empty choice is no choice")
-            << wayland + QStringList{QStringLiteral("QT_QPA_PLATFORM=")} << true << QByteArray("wayland;xcb") << false;
+            << wayland + QStringList{QStringLiteral("QT_QPA_PLATFORM=")} << true << QByteArray("wayland;xcb");
     }
 
     void choice()
     {
         QFETCH(QStringList, settings);
-        QFETCH(bool, plugin);
+        QFETCH(bool, compositor);
         QFETCH(QByteArray, platform);
-        QFETCH(bool, note);
-        const WindowSystemChoice c = chooseWindowSystem(environment(settings), plugin);
-        QCOMPARE(c.platform, platform);
-        QCOMPARE(!c.note.isEmpty(), note);
-        if (note)
-            QVERIFY(c.note.contains(QLatin1String("qt6-wayland")));
+        const auto answers = [compositor](const QProcessEnvironment &) { return compositor; };
+        QCOMPARE(chooseWindowSystem(environment(settings), answers), platform);
+    }
+
+    void compositorProbe_data()
+    {
+        QTest::addColumn<Listener::Kind>("kind");
+        QTest::addColumn<QString>("name"); // WAYLAND_DISPLAY; {} the listener's socket by name, / by full path
+        QTest::addColumn<bool>("runtimeDir");
+        QTest::addColumn<bool>("answers");
+        using L = Listener;
+        QTest::newRow("a compositor") << L::Compositor << QString() << true << true;
+        QTest::newRow("a compositor by full path") << L::Compositor << QStringLiteral("/") << false << true;
+        QTest::newRow("a compositor, no runtime directory") << L::Compositor << QString() << false << false;
+        QTest::newRow("no socket at all") << L::None << QStringLiteral("plokko-nobody") << true << false;
+        QTest::newRow("a plain file") << L::File << QString() << true << false;
+        QTest::newRow("a service that hangs up") << L::HangsUp << QString() << true << false;
+        QTest::newRow("a service that answers in its own tongue") << L::Babbles << QString() << true << false;
+        QTest::newRow("a socket that never answers") << L::Silent << QString() << true << false;
+        QTest::newRow("a D-Bus daemon") << L::DBus << QString() << true << false;
+    }
+
+    // Real sockets under a runtime directory of our own.
+    void compositorProbe()
+    {
+        QFETCH(Listener::Kind, kind);
+        QFETCH(QString, name);
+        QFETCH(bool, runtimeDir);
+        QFETCH(bool, answers);
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        Listener listener(kind, runtime.filePath(QStringLiteral("wayland-plokko")));
+        if (kind == Listener::DBus && !listener.ready())
+            QSKIP("dbus-daemon is not installed");
+        QVERIFY(listener.ready());
+        QProcessEnvironment env;
+        if (runtimeDir)
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), name.isEmpty() ? QStringLiteral("wayland-plokko")
+                                                      : name == QLatin1String("/") ? listener.path
+                                                                                   : name);
+        QCOMPARE(waylandCompositorAnswers(env, 300), answers);
+    }
+
+    void cannotShow_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QStringList>("usable");
+        QTest::addColumn<QString>("message");
+        const QStringList installed{QStringLiteral("eglfs"), QStringLiteral("wayland"), QStringLiteral("xcb")};
+        QTest::newRow("nothing to open")
+            << QStringList() << QStringList()
+            << "Plokko!: no display to open (QT_QPA_PLATFORM unset, WAYLAND_DISPLAY unset, DISPLAY unset)";
+        QTest::newRow("a platform that cannot work here")
+            << QStringList{QStringLiteral("QT_QPA_PLATFORM=eglfs"), QStringLiteral("DISPLAY=:0")}
+            << QStringList{QStringLiteral("xcb")}
+            << "Plokko!: the Qt platform \"eglfs\" (QT_QPA_PLATFORM) cannot show the game here; "
+               "here the game can use QT_QPA_PLATFORM=xcb";
+        QTest::newRow("no such platform, options and all")
+            << QStringList{QStringLiteral("QT_QPA_PLATFORM=garbage:size=3"), QStringLiteral("DISPLAY=:0"),
+                           QStringLiteral("WAYLAND_DISPLAY=wayland-0")}
+            << QStringList{QStringLiteral("wayland"), QStringLiteral("xcb")}
+            << "Plokko!: Qt has no platform \"garbage\" (QT_QPA_PLATFORM); it has eglfs, wayland, xcb; "
+               "here the game can use QT_QPA_PLATFORM=wayland or QT_QPA_PLATFORM=xcb";
+        QTest::newRow("the one of a list that is missing")
+            << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb;nonesuch")} << QStringList()
+            << "Plokko!: Qt has no platform \"nonesuch\" (QT_QPA_PLATFORM); it has eglfs, wayland, xcb; and there "
+               "is no display to open (QT_QPA_PLATFORM=xcb;nonesuch, WAYLAND_DISPLAY unset, DISPLAY unset)";
+    }
+
+    void cannotShow()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(QStringList, usable);
+        QFETCH(QString, message);
+        const QStringList installed{QStringLiteral("eglfs"), QStringLiteral("wayland"), QStringLiteral("xcb")};
+        QCOMPARE(cannotShowMessage(environment(settings), installed, usable), message);
+    }
+
+    // Qt's own plugins, asked rather than guessed by file name.
+    void installedPlatformsIncludeOursAndNoOthers()
+    {
+        const QStringList names = installedPlatforms();
+        QVERIFY2(names.contains(QLatin1String("xcb")), qPrintable(names.join(QLatin1Char(' '))));
+        QVERIFY(names.contains(QLatin1String("offscreen")));
+        QVERIFY(!names.contains(QLatin1String("garbage")));
     }
 
     void noDisplay_data()
@@ -97,27 +301,106 @@ private slots:
         QVERIFY(runtime.isValid());
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
-                                 "DBUS_SESSION_BUS_ADDRESS", "QT_SCALE_FACTOR"})
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         const QProcessEnvironment players = environment(settings);
-        for (const QString &name : players.keys())
-            env.insert(name, players.value(name));
-
         QProcess program;
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(programEnvironment(home.path(), runtime.path(), players));
         program.start(QStringLiteral(PLOKKO_PROGRAM), {});
         QVERIFY2(program.waitForFinished(30000), "the program is still running");
         const QString err = QString::fromLocal8Bit(program.readAllStandardError());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 1);
-        QCOMPARE(err, noDisplayMessage(players) + QLatin1Char('\n'));
+        QCOMPARE(err, cannotShowMessage(players, installedPlatforms(), {}) + QLatin1Char('\n'));
         for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"})
             QVERIFY(err.contains(QLatin1String(name)));
         QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    void onALiveXDisplay_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<Listener::Kind>("socket"); // at $XDG_RUNTIME_DIR/wayland-stale
+        QTest::addColumn<QString>("line");          // its one line, or empty: it plays, silently
+        const QStringList stale{QStringLiteral("WAYLAND_DISPLAY=wayland-stale")};
+        QTest::newRow("eglfs") << QStringList{QStringLiteral("QT_QPA_PLATFORM=eglfs")} << Listener::None
+                               << "the Qt platform \"eglfs\" (QT_QPA_PLATFORM) cannot show the game here; here the "
+                                  "game can use QT_QPA_PLATFORM=xcb";
+        QTest::newRow("linuxfb") << QStringList{QStringLiteral("QT_QPA_PLATFORM=linuxfb")} << Listener::None
+                                 << "the Qt platform \"linuxfb\" (QT_QPA_PLATFORM) cannot show the game here; here "
+                                    "the game can use QT_QPA_PLATFORM=xcb";
+        QTest::newRow("a platform Qt does not have")
+            << QStringList{QStringLiteral("QT_QPA_PLATFORM=garbage")} << Listener::None
+            << "Qt has no platform \"garbage\" (QT_QPA_PLATFORM); it has ";
+        QTest::newRow("Wayland asked for, none there")
+            << QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland")} + stale << Listener::None
+            << "the Qt platform \"wayland\" (QT_QPA_PLATFORM) cannot show the game here; here the game can use "
+               "QT_QPA_PLATFORM=xcb";
+        QTest::newRow("a stale WAYLAND_DISPLAY") << stale << Listener::None << QString();
+        QTest::newRow("WAYLAND_DISPLAY naming a D-Bus socket") << stale << Listener::DBus << QString();
+        QTest::newRow("WAYLAND_DISPLAY naming a socket that never answers") << stale << Listener::Silent << QString();
+        QTest::newRow("a Wayland session type, no compositor")
+            << QStringList{QStringLiteral("XDG_SESSION_TYPE=wayland")} << Listener::None << QString();
+    }
+
+    // The real program on a working X display of its own: a platform that
+    // cannot show the game earns one line and status 1, never an abort; a
+    // Wayland setting with no compositor behind it is no reason to say a word.
+    void onALiveXDisplay()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(Listener::Kind, socket);
+        QFETCH(QString, line);
+        if (xDisplay.isEmpty()) {
+            if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+                || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+                QSKIP("needs Xvfb and xdotool");
+            xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("640x480x24"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            QVERIFY(xvfb.waitForReadyRead(20000));
+            xDisplay = QLatin1Char(':') + QString::fromLatin1(xvfb.readAllStandardOutput()).trimmed();
+        }
+        QTemporaryDir home, runtime;
+        QVERIFY(home.isValid() && runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Listener listener(socket, runtime.filePath(QStringLiteral("wayland-stale")));
+        if (socket == Listener::DBus && !listener.ready())
+            QSKIP("dbus-daemon is not installed");
+        QVERIFY(listener.ready());
+
+        QProcessEnvironment players = environment(settings);
+        players.insert(QStringLiteral("DISPLAY"), xDisplay);
+        QProcess program;
+        program.setProcessEnvironment(programEnvironment(home.path(), runtime.path(), players));
+        program.start(QStringLiteral(PLOKKO_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+        if (line.isEmpty()) {
+            QProcess search;
+            search.setProcessEnvironment(programEnvironment(home.path(), runtime.path(), players));
+            search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                     QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                                                     QStringLiteral("plokko")});
+            const bool shown = search.waitForFinished(20000) && search.exitCode() == 0;
+            search.kill();
+            program.terminate();
+            QVERIFY(program.waitForFinished(10000));
+            QVERIFY2(shown, "no game window on the X display");
+            QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
+        } else {
+            QVERIFY2(program.waitForFinished(30000), "the program is still running");
+            const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 1);
+            QCOMPARE(err.count(QLatin1Char('\n')), 1);
+            QVERIFY2(err.startsWith(QStringLiteral("Plokko!: ") + line), qPrintable(err));
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        if (xvfb.state() != QProcess::NotRunning) {
+            xvfb.terminate();
+            xvfb.waitForFinished();
+        }
     }
 };
 

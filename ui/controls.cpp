@@ -26,13 +26,13 @@ bool ClickDetector::release(const QMouseEvent &e, const QWidget &control)
         return false;
     const bool click = armed && control.rect().contains(e.position().toPoint());
     armed = false;
-    clickedLast = click;
     return click;
 }
 
 void ClickDetector::doubleClick(const QMouseEvent &e)
 {
-    armed = e.button() == Qt::LeftButton && !clickedLast;
+    if (e.button() == Qt::LeftButton)
+        armed = false;
 }
 
 Picture::Picture(QWidget *parent, const QString &artName, bool stretch)

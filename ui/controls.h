@@ -6,13 +6,9 @@
 // and a text label, both clickable the same way.
 //
 // A click is a left press and a release over the same control. The second
-// press of a double click arrives as a double-click event and starts
-// nothing, so a double click counts as one click, not two. Qt pairs presses
-// across windows, though: the press that opens a box and the first press on
-// the box, within the double-click time and with no motion seen between (as
-// when Xwayland reports the pointer's arrival in the box only as an enter),
-// make a "double click" whose first half this control never saw. That press
-// is the box's first click and counts.
+// press of a double click arrives as a double-click event and is never a
+// click, wherever its first half landed: a double click on a bucket that ends
+// the game must not also press the winner box's OK that opened under it.
 #pragma once
 
 #include <QLabel>
@@ -28,15 +24,11 @@ public:
     void press(const QMouseEvent &e);
     /// True if this release completes a click on `control`.
     bool release(const QMouseEvent &e, const QWidget &control);
-    /// The second press of a double click: a click only if the first press
-    /// did not already end in a click here.
+    /// The second press of a double click: with the left button it starts no click.
     void doubleClick(const QMouseEvent &e);
-    /// Forgets the last click, when the control is hidden (its box closed).
-    void forget() { clickedLast = false; }
 
 private:
     bool armed = false;
-    bool clickedLast = false;
 };
 
 /// Shows a picture of the artwork from its top-left corner, unscaled, or
@@ -59,7 +51,6 @@ protected:
     void mousePressEvent(QMouseEvent *e) override { clicks.press(*e); }
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override { clicks.doubleClick(*e); }
-    void hideEvent(QHideEvent *) override { clicks.forget(); }
 
 private:
     QString name;
@@ -112,7 +103,6 @@ protected:
     void mousePressEvent(QMouseEvent *e) override { clicks.press(*e); }
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override { clicks.doubleClick(*e); }
-    void hideEvent(QHideEvent *) override { clicks.forget(); }
 
 private:
     ClickDetector clicks;

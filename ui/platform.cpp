@@ -4,17 +4,38 @@
 
 #include "platform.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -52,9 +73,193 @@ QRegion CreateEllipticRgn(int x1, int y1, int x2, int y2)
     return QRegion(x1, y1, x2 - x1, y2 - y1, QRegion::Ellipse);
 }
 
+namespace {
+
+/// A region given in a window's own pixels, in the window system's: each
+/// rectangle's edges scaled and rounded, as Qt scales a mask.
+QRegion scaledRegion(const QRegion &region, qreal scale)
+{
+    QRegion scaled;
+    for (const QRect &r : region) {
+        const QPoint topLeft(qRound(r.left() * scale), qRound(r.top() * scale));
+        const QPoint end(qRound((r.right() + 1) * scale), qRound((r.bottom() + 1) * scale));
+        scaled += QRect(topLeft, end - QPoint(1, 1));
+    }
+    return scaled;
+}
+
+/// The X server of the game, where it runs on X11.
+xcb_connection_t *xConnection()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+/// Keeps a window's shape as the window system shows it.
+///
+/// An X server without a compositor shows every pixel of the window's
+/// rectangle: there the region is the window's shape (the X bounding shape),
+/// cut at whole pixels. Where a compositing manager runs, the window's
+/// transparent pixels show what lies below, so the painted face alone gives
+/// the look, antialiased; a bounding shape would only cut its rim at whole
+/// pixels. There the region is the X input shape alone. A compositing
+/// manager owns the selection _NET_WM_CM_S<screen> while it runs (every
+/// Xwayland's window manager does), and XFixes reports when that changes, so
+/// the shape follows a compositor started or stopped while the game runs.
+///
+/// Qt's Wayland plugin (6.4, and still 6.8) sends the mask a second time when
+/// it maps the window, in Qt's pixels instead of the surface's: above scale 1
+/// the input region shrinks towards the top left and clicks on the lower
+/// right fall through the window. The mask is sent again once it is exposed.
+class WindowShape : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit WindowShape(QWidget &window) : QObject(&window), window(window)
+    {
+        window.installEventFilter(this);
+    }
+
+    void setRegion(const QRegion &r)
+    {
+        region = r;
+        if (!x)
+            window.setMask(region); // the shape on every window system until it is known
+        if (window.testAttribute(Qt::WA_WState_Created))
+            reshape();
+    }
+
+    static WindowShape &of(QWidget &window)
+    {
+        for (QObject *child : window.children())
+            if (auto *shape = dynamic_cast<WindowShape *>(child))
+                return *shape;
+        return *new WindowShape(window); // owned by the window
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &window && event->type() == QEvent::Show) {
+            reshape(); // created by now, mapped only after this
+        } else if (event->type() == QEvent::Expose) {
+            QWindow *handle = window.windowHandle();
+            if (watched == handle && handle->isExposed())
+                handle->setMask(handle->mask()); // a no-op once the plugin has it right
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t" || !ownerChanged)
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & ~0x80) != ownerChanged) // the top bit marks a sent event
+            return false;
+        const auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
+        if (notify->selection == compositorSelection) {
+            const bool now = notify->owner != XCB_NONE;
+            if (now != composited) {
+                composited = now;
+                QMetaObject::invokeMethod(this, [this] { shapeX11(); }, Qt::QueuedConnection);
+            }
+        }
+        return false; // Qt's own handlers see it too
+    }
+
+private:
+    void reshape()
+    {
+        if (xConnection())
+            startX11();
+        if (x)
+            shapeX11();
+        else if (QWindow *handle = window.windowHandle(); handle && onWayland())
+            handle->installEventFilter(this); // once only, however often it is asked
+    }
+
+    /// Finds the compositing manager's selection and asks to hear of it.
+    void startX11()
+    {
+        if (x)
+            return;
+        x = xConnection();
+        noShadow = atom("_COMPTON_SHADOW");
+        // The screen number names the selection: the index of the window's root.
+        const auto cookie = xcb_get_geometry(x, static_cast<xcb_drawable_t>(window.winId()));
+        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(x, cookie, nullptr), &std::free);
+        if (!geometry)
+            return;
+        int screen = 0;
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(x)); it.rem; xcb_screen_next(&it), ++screen)
+            if (it.data->root == geometry->root)
+                break;
+        compositorSelection = atom("_NET_WM_CM_S" + QByteArray::number(screen));
+        if (compositorSelection == XCB_NONE)
+            return;
+        const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+            xcb_get_selection_owner_reply(x, xcb_get_selection_owner(x, compositorSelection), nullptr), &std::free);
+        composited = owner && owner->owner != XCB_NONE;
+
+        const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(x, &xcb_xfixes_id);
+        if (!xfixes || !xfixes->present)
+            return; // decided once, then
+        xcb_discard_reply(x, xcb_xfixes_query_version(x, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION).sequence);
+        xcb_xfixes_select_selection_input(x, geometry->root, compositorSelection,
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        ownerChanged = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    xcb_atom_t atom(const QByteArray &name) const
+    {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, false, name.size(), name.constData()), nullptr),
+            &std::free);
+        return reply ? reply->atom : XCB_NONE;
+    }
+
+    void shapeX11()
+    {
+        if (!window.testAttribute(Qt::WA_WState_Created))
+            return;
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        if (composited)
+            window.clearMask(); // no bounding shape: the painted rim shows whole
+        else
+            window.setMask(region); // Qt sets the bounding shape
+        std::vector<xcb_rectangle_t> rects;
+        for (const QRect &r : scaledRegion(region, window.devicePixelRatioF()))
+            rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                             static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+        xcb_shape_rectangles(x, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                             static_cast<uint32_t>(rects.size()), rects.data());
+        // picom, where its shadows are on, would lay one the size of the
+        // square under the window; it leaves out a window that says so.
+        if (noShadow != XCB_NONE) {
+            const std::uint32_t none = 0;
+            xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, noShadow, XCB_ATOM_CARDINAL, 32, 1, &none);
+        }
+        xcb_flush(x);
+        window.update();
+    }
+
+    QWidget &window;
+    QRegion region;
+    xcb_connection_t *x = nullptr;
+    xcb_atom_t compositorSelection = XCB_NONE;
+    xcb_atom_t noShadow = XCB_NONE;
+    std::uint8_t ownerChanged = 0; // XFixes' selection-notify event code, 0 without XFixes
+    bool composited = false;
+};
+
+} // namespace
+
 void SetWindowRgn(QWidget &window, const QRegion &region, bool redraw)
 {
-    window.setMask(region);
+    WindowShape::of(window).setRegion(region);
     if (redraw)
         window.update();
 }
@@ -99,43 +304,191 @@ void BringBackOnTop(QWidget &box)
     });
 }
 
-WindowSystemChoice chooseWindowSystem(const QProcessEnvironment &env, bool waylandPluginInstalled)
+namespace {
+
+// A unix socket connected within the deadline, or -1.
+int connectUnix(const QByteArray &path, int timeoutMs)
+{
+    sockaddr_un addr{};
+    if (path.isEmpty() || std::size_t(path.size()) >= sizeof addr.sun_path)
+        return -1;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), std::size_t(path.size()));
+    if (path.startsWith('@')) // the abstract namespace
+        addr.sun_path[0] = '\0';
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&addr), length) == 0)
+        return fd;
+    if (errno == EINPROGRESS || errno == EAGAIN) {
+        pollfd p{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::poll(&p, 1, timeoutMs) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && !error)
+            return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Reads exactly `size` bytes before the deadline.
+bool readWithin(int fd, unsigned char *buffer, std::size_t size, QDeadlineTimer deadline)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, int(deadline.remainingTime())) != 1)
+            return false;
+        const ssize_t n = ::read(fd, buffer + got, size - got);
+        if (n <= 0)
+            return false;
+        got += std::size_t(n);
+    }
+    return true;
+}
+
+QStringList platformNames(const QString &setting)
+{
+    QStringList names;
+    for (const QString &entry : setting.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        names << entry.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+    names.removeAll(QString());
+    return names;
+}
+
+} // namespace
+
+bool waylandCompositorAnswers(const QProcessEnvironment &env, int timeoutMs)
+{
+    // A socket handed down by whoever started us cannot be tried without
+    // disturbing it; libwayland takes it before any name.
+    if (!env.value(QStringLiteral("WAYLAND_SOCKET")).isEmpty())
+        return true;
+    QString name = env.value(QStringLiteral("WAYLAND_DISPLAY"));
+    if (name.isEmpty())
+        name = QStringLiteral("wayland-0");
+    if (!name.startsWith(QLatin1Char('/'))) {
+        const QString runtime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (runtime.isEmpty())
+            return false;
+        name = runtime + QLatin1Char('/') + name;
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    const int fd = connectUnix(QFile::encodeName(name), timeoutMs);
+    if (fd < 0)
+        return false;
+    // wl_display.sync (object 1, request 0, 12 bytes) with a new callback
+    // object 2; a compositor answers with wl_callback.done on it at once.
+    // A socket of another service closes, complains or keeps silent.
+    const std::uint32_t sync[3] = {1, (12u << 16) | 0u, 2};
+    std::uint32_t reply[2] = {};
+    const bool answered = ::send(fd, sync, sizeof sync, MSG_NOSIGNAL) == ssize_t(sizeof sync)
+        && readWithin(fd, reinterpret_cast<unsigned char *>(reply), sizeof reply, deadline)
+        && reply[0] == 2 && reply[1] == ((12u << 16) | 0u);
+    ::close(fd);
+    return answered;
+}
+
+bool x11DisplayAnswers(const QProcessEnvironment &env)
+{
+    const QString display = env.value(QStringLiteral("DISPLAY"));
+    if (display.isEmpty())
+        return false;
+    const QString host = display.section(QLatin1Char(':'), 0, 0);
+    if (!host.isEmpty() && host != QLatin1String("unix"))
+        return true;
+    bool number = false;
+    const int n = display.section(QLatin1Char(':'), 1).section(QLatin1Char('.'), 0, 0).toInt(&number);
+    if (!number || n < 0)
+        return false;
+    // Xorg and Xvfb listen both in the abstract namespace and on the file.
+    for (const QByteArray &path : {QByteArray("@/tmp/.X11-unix/X") + QByteArray::number(n),
+                                   QByteArray("/tmp/.X11-unix/X") + QByteArray::number(n)}) {
+        if (const int fd = connectUnix(path, 500); fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray chooseWindowSystem(const QProcessEnvironment &env,
+                              const std::function<bool(const QProcessEnvironment &)> &compositorAnswers)
 {
     if (!env.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
         return {};
     // Qt itself would pick X11 on some Wayland desktops and Wayland on
     // others; natively the window is round and draggable on all of them and
-    // stays crisp at fractional scales.
+    // stays crisp at fractional scales. A stale WAYLAND_DISPLAY or session
+    // type with no compositor behind it is no Wayland session.
     const bool waylandSession = !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty()
+        || !env.value(QStringLiteral("WAYLAND_SOCKET")).isEmpty()
         || env.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
-    if (!waylandSession)
-        return {"xcb", {}};
-    if (!waylandPluginInstalled)
-        return {"xcb", QStringLiteral("Plokko!: the Qt Wayland plugin (Debian package qt6-wayland) is not installed; "
-                                      "running through Xwayland")};
-    // Should the compositor refuse us, X11 through Xwayland still works.
-    return {"wayland;xcb", {}};
+    if (!waylandSession || !compositorAnswers(env))
+        return "xcb";
+    // Should the Wayland plugin be missing or the compositor refuse us, X11
+    // through Xwayland still works.
+    return "wayland;xcb";
 }
 
 void applyWindowSystemChoice()
 {
-    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
-    const bool plugin = !platforms.entryList({QStringLiteral("libqwayland-*.so")}, QDir::Files).isEmpty();
-    const WindowSystemChoice choice = chooseWindowSystem(QProcessEnvironment::systemEnvironment(), plugin);
-    if (!choice.platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", choice.platform);
-    if (!choice.note.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(choice.note));
+    const QByteArray platform = chooseWindowSystem(QProcessEnvironment::systemEnvironment(),
+                                                   [](const QProcessEnvironment &env) { return waylandCompositorAnswers(env); });
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
 }
 
-QString noDisplayMessage(const QProcessEnvironment &env)
+QStringList installedPlatforms()
+{
+    // Asked of the plugins themselves: their metadata names the platforms
+    // they provide, whatever the files are called in this Qt.
+    QStringList dirs = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &path : qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        dirs << path + QStringLiteral("/platforms");
+    dirs << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+    QStringList names;
+    for (const QString &dir : dirs)
+        for (const QFileInfo &file : QDir(dir).entryInfoList(QDir::Files)) {
+            const QJsonObject meta = QPluginLoader(file.filePath()).metaData();
+            if (!meta.value(QLatin1String("IID")).toString().contains(QLatin1String("QPlatformIntegrationFactory")))
+                continue;
+            for (const QJsonValue key : meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray())
+                names << key.toString().toLower();
+        }
+    names.removeAll(QString());
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
+QString cannotShowMessage(const QProcessEnvironment &env, const QStringList &installed, const QStringList &usable)
 {
     QStringList looked;
     for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
         const QString value = env.value(QLatin1String(name));
         looked << QLatin1String(name) + (value.isEmpty() ? QStringLiteral(" unset") : QLatin1Char('=') + value);
     }
-    return QStringLiteral("Plokko!: no display to open (%1)").arg(looked.join(QStringLiteral(", ")));
+    const QString noDisplay = QStringLiteral("no display to open (%1)").arg(looked.join(QStringLiteral(", ")));
+    const QStringList asked = platformNames(env.value(QStringLiteral("QT_QPA_PLATFORM")));
+    if (asked.isEmpty())
+        return QStringLiteral("Plokko!: ") + noDisplay;
+
+    QStringList unknown;
+    for (const QString &name : asked)
+        if (!installed.contains(name))
+            unknown << name;
+    const QString quoted = QLatin1Char('"') + (unknown.isEmpty() ? asked : unknown).join(QStringLiteral("\", \""))
+        + QLatin1Char('"');
+    const QString problem = unknown.isEmpty()
+        ? QStringLiteral("the Qt platform %1 (QT_QPA_PLATFORM) cannot show the game here").arg(quoted)
+        : QStringLiteral("Qt has no platform %1 (QT_QPA_PLATFORM); it has %2").arg(quoted, installed.join(QStringLiteral(", ")));
+    const QString way = usable.isEmpty() ? QStringLiteral("and there is ") + noDisplay
+                                         : QStringLiteral("here the game can use QT_QPA_PLATFORM=")
+            + usable.join(QStringLiteral(" or QT_QPA_PLATFORM="));
+    return QStringLiteral("Plokko!: %1; %2").arg(problem, way);
 }
 
 namespace {
@@ -150,19 +503,59 @@ std::vector<HeldMessage> held;
 QtMessageHandler previousHandler = nullptr;
 QProcessEnvironment playersEnvironment; // as the program found it
 
+// What libraries write straight to standard error meanwhile (libwayland,
+// for one), kept in a memory file and passed on the same way.
+int realStderr = -1;
+int heldStderr = -1;
+
+void holdStderr()
+{
+    heldStderr = ::memfd_create("plokko-start", MFD_CLOEXEC);
+    realStderr = heldStderr < 0 ? -1 : ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (realStderr < 0 || ::dup2(heldStderr, STDERR_FILENO) < 0) {
+        ::close(heldStderr);
+        heldStderr = -1;
+    }
+}
+
+// Gives standard error back, with what was held on it unless `drop`.
+void releaseStderr(bool drop)
+{
+    if (heldStderr < 0)
+        return;
+    ::dup2(realStderr, STDERR_FILENO);
+    ::close(realStderr);
+    char buffer[4096];
+    ssize_t n = 0;
+    if (!drop && ::lseek(heldStderr, 0, SEEK_SET) == 0)
+        while ((n = ::read(heldStderr, buffer, sizeof buffer)) > 0)
+            if (::write(STDERR_FILENO, buffer, std::size_t(n)) != n)
+                break;
+    ::close(heldStderr);
+    heldStderr = realStderr = -1;
+}
+
+[[noreturn]] void cannotShow()
+{
+    releaseStderr(true);
+    const QStringList installed = installedPlatforms();
+    QStringList usable;
+    if (installed.contains(QLatin1String("wayland")) && waylandCompositorAnswers(playersEnvironment))
+        usable << QStringLiteral("wayland");
+    if (installed.contains(QLatin1String("xcb")) && x11DisplayAnswers(playersEnvironment))
+        usable << QStringLiteral("xcb");
+    std::fprintf(stderr, "%s\n", qPrintable(cannotShowMessage(playersEnvironment, installed, usable)));
+    std::_Exit(1);
+}
+
 void holdMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    // Without a display Qt gives up in a fatal message about its platform
-    // plugin that blames the installation; the real cause is simpler.
-    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
-        std::fprintf(stderr, "%s\n", qPrintable(noDisplayMessage(playersEnvironment)));
-        std::_Exit(1);
-    }
+    // While the application is being built, Qt gives up only over its
+    // platform: no display, or a platform that is missing or cannot work
+    // here. Its own words blame the installation; ours say what to do.
+    if (type == QtFatalMsg)
+        cannotShow();
     held.push_back({type, context.category, text});
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        std::abort();
-    }
 }
 
 } // namespace
@@ -171,11 +564,28 @@ DisplayGuard::DisplayGuard()
 {
     playersEnvironment = QProcessEnvironment::systemEnvironment();
     previousHandler = qInstallMessageHandler(holdMessages);
+    holdStderr();
 }
 
-DisplayGuard::~DisplayGuard()
+void DisplayGuard::ready()
 {
+    // Some platforms (linuxfb without a frame buffer) start with no screen
+    // at all, and Qt would abort at the first window.
+    if (!QGuiApplication::primaryScreen())
+        cannotShow();
+    // Wayland tried and X11 taken: Qt's complaints about the attempt are no
+    // news to the player, except that the plugin is missing.
+    const bool fellBack = playersEnvironment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty()
+        && qgetenv("QT_QPA_PLATFORM").startsWith("wayland") && !onWayland();
+    releaseStderr(fellBack);
+    if (fellBack) {
+        held.clear();
+        if (!installedPlatforms().contains(QLatin1String("wayland")))
+            std::fprintf(stderr, "Plokko!: the Qt Wayland plugin (Debian package qt6-wayland) is not installed; "
+                                 "running through Xwayland\n");
+    }
     qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
     for (const HeldMessage &m : held) {
         const QMessageLogger log(nullptr, 0, nullptr, m.category);
         switch (m.type) {
@@ -191,4 +601,11 @@ DisplayGuard::~DisplayGuard()
         }
     }
     held.clear();
+}
+
+DisplayGuard::~DisplayGuard()
+{
+    releaseStderr(false);
+    if (previousHandler)
+        qInstallMessageHandler(previousHandler);
 }

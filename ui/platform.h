@@ -16,7 +16,9 @@
 #include <QProcessEnvironment>
 #include <QRegion>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class QScreen;
 class QWidget;
@@ -31,7 +33,10 @@ void setTickSource(std::int64_t (*source)());
 QRegion CreateEllipticRgn(int x1, int y1, int x2, int y2);
 
 /// Restricts the window to the region: outside it the window takes no mouse,
-/// and on an X server without a compositor it shows nothing either.
+/// at every scale. On an X server without a compositor it shows nothing there
+/// either, cut at whole pixels; wherever something composites, the window's
+/// own transparent painting gives the look, so that an antialiased edge shows
+/// whole. Follows a compositing manager started or stopped later on X11.
 void SetWindowRgn(QWidget &window, const QRegion &region, bool redraw);
 
 /// Hands a drag that `button` started on the window to the window system, so
@@ -52,32 +57,48 @@ bool CanPlaceWindows();
 /// back by then or the player went to another program.
 void BringBackOnTop(QWidget &box);
 
-/// How the game reaches the screen, decided from the environment before the
-/// application starts.
-struct WindowSystemChoice {
-    QByteArray platform; ///< for QT_QPA_PLATFORM; empty keeps what is set
-    QString note;        ///< one line for the player, or empty
-};
+/// Whether a Wayland compositor answers on the socket that `env` names
+/// (WAYLAND_DISPLAY, or wayland-0, under XDG_RUNTIME_DIR) within `timeoutMs`:
+/// a stale variable, a socket of some other service, or one that never
+/// answers is no compositor.
+bool waylandCompositorAnswers(const QProcessEnvironment &env, int timeoutMs = 500);
 
-/// Natively on Wayland wherever a Wayland compositor runs, on every desktop
-/// alike; X11 otherwise. A platform the player names in QT_QPA_PLATFORM is
-/// kept.
-WindowSystemChoice chooseWindowSystem(const QProcessEnvironment &env, bool waylandPluginInstalled);
+/// Whether an X server listens on the local socket of DISPLAY. A display on
+/// another host is taken on trust.
+bool x11DisplayAnswers(const QProcessEnvironment &env);
+
+/// The Qt platform to set in QT_QPA_PLATFORM, decided from the environment
+/// before the application starts; empty keeps what is set. Natively on
+/// Wayland wherever a compositor answers, on every desktop alike; X11
+/// otherwise. A platform the player names in QT_QPA_PLATFORM is kept.
+QByteArray chooseWindowSystem(const QProcessEnvironment &env,
+                              const std::function<bool(const QProcessEnvironment &)> &compositorAnswers);
 
 /// Applies chooseWindowSystem to this process. Call before the application.
 void applyWindowSystemChoice();
 
-/// Held while the application object is built: if no display can be opened,
-/// the program says so in one line on standard error and exits with status 1
-/// instead of aborting. Qt's other messages meanwhile are passed on as usual.
-/// Taken before applyWindowSystemChoice, so the line shows the player's settings.
+/// The Qt platforms installed here, as Qt's plugins name themselves.
+QStringList installedPlatforms();
+
+/// Held while the application object is built, and released by ready() once
+/// it stands. If the game cannot be shown (no display, or a platform named
+/// in QT_QPA_PLATFORM that is missing or cannot work here), the program says
+/// so in one line on standard error and exits with status 1 instead of
+/// aborting. Taken before applyWindowSystemChoice, so the line shows the
+/// player's settings.
 class DisplayGuard {
 public:
     DisplayGuard();
     ~DisplayGuard();
     DisplayGuard(const DisplayGuard &) = delete;
     DisplayGuard &operator=(const DisplayGuard &) = delete;
+
+    /// Checks that the application has a screen, and passes Qt's messages
+    /// on. Where Wayland was tried and X11 taken instead, Qt's complaints
+    /// about Wayland give way to one line of ours, if the plugin is missing.
+    void ready();
 };
 
-/// The line the program prints when no display can be opened.
-QString noDisplayMessage(const QProcessEnvironment &env);
+/// The line the program prints when it cannot show the game: `installed` are
+/// the Qt platforms there are, `usable` those that can show the game here.
+QString cannotShowMessage(const QProcessEnvironment &env, const QStringList &installed, const QStringList &usable);
