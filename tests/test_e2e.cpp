@@ -307,7 +307,7 @@ QStringList jumpTo(QPoint p)
 }
 
 /// Ends, as a hand's motion does, with a step of one pixel: after a bare jump
-/// into a window, weston 14's Xwayland has the X pointer elsewhere (see
+/// onto a window, weston's Xwayland has the X pointer elsewhere (see
 /// checkXwaylandPointer).
 QStringList moveTo(QPoint p)
 {
@@ -618,10 +618,10 @@ void checkX11Window(Child &game, const Window &w)
         fail("the face lies at " + str(w.square.topLeft()) + ", X has the window at " + str(g.topLeft()));
 }
 
-/// Weston 14 follows a pointer that jumps onto an X window with a relative
-/// motion and no absolute one, and Xwayland (24) moves the X pointer by that
-/// motion once more at the next press: the press lands the jump's length
-/// past the point, for any X program. Weston 10 sends both, and X agrees.
+/// Weston 14 and later follow a pointer that jumps onto an X window with a
+/// relative motion and no absolute one, and Xwayland (24) moves the X pointer
+/// by that motion once more at the next press: the press lands the jump's
+/// length past the point, for any X program. Weston 10 sends both; X agrees.
 /// Recognised here on the window's see-through corner, where a press reaches
 /// no control; everywhere else, moveTo's last one-pixel step puts X right.
 void checkXwaylandPointer(const QString &xdisplay, const Window &w)
@@ -644,7 +644,7 @@ void checkXwaylandPointer(const QString &xdisplay, const Window &w)
         pass("pressed after a jump, X has the pointer where weston has it, at " + str(corner));
     else if (x == past)
         pass("pressed after a jump from " + str(from) + " to " + str(corner) + ", X has the pointer at " + str(x) +
-             ", the jump's length past it: weston 14's Xwayland fault, met by every motion's last one-pixel step");
+             ", the jump's length past it: the fault of weston's Xwayland (weston 14 and later), met by every motion's last one-pixel step");
     else
         fail("pressed after a jump to " + str(corner) + ", X has the pointer at " + str(x) +
              (m.hasMatch() ? QString() : " (xdotool said: " + QString::fromUtf8(where.out).trimmed() + ")"));
