@@ -739,7 +739,14 @@ private slots:
         game.show();
         QVERIFY(QTest::qWaitForWindowExposed(&game));
         QCOMPARE(game.screen(), other);
-        QApplication::setActiveWindow(nullptr);
+        // No window active: another window takes activation, then goes.
+        {
+            QWidget passing;
+            passing.show();
+            passing.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&passing));
+        }
+        QCOMPARE(QApplication::activeWindow(), nullptr);
 
         const auto d = makeDialog(form, &game);
         QList<QPoint> centres;

@@ -46,6 +46,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -316,9 +317,17 @@ void parkAwayFrom(const QRect &window)
                   window.center().y() < screenH / 2 ? screenH - 1 : 0);
 }
 
-QStringList moveTo(QPoint p)
+QStringList jumpTo(QPoint p)
 {
     return {"mousemove", QString::number(p.x()), QString::number(p.y())};
+}
+
+/// Ends, as a hand's motion does, with a step of one pixel: after a bare jump
+/// onto a window, weston's Xwayland has the X pointer elsewhere (see
+/// checkXwaylandPointer).
+QStringList moveTo(QPoint p)
+{
+    return jumpTo(p + QPoint(p.x() > 0 ? -1 : 1, 0)) + jumpTo(p);
 }
 
 const QStringList shortPause{"sleep", "0.1"};
@@ -691,6 +700,38 @@ void checkX11Window(Child &game, const Window &w)
         pass("the face lies where X has the window");
     else
         fail("the face lies at " + str(w.square.topLeft()) + ", X has the window at " + str(g.topLeft()));
+}
+
+/// Weston 14 and later follow a pointer that jumps onto an X window with a
+/// relative motion and no absolute one, and Xwayland (24) moves the X pointer
+/// by that motion once more at the next press: the press lands the jump's
+/// length past the point, for any X program. Weston 10 sends both; X agrees.
+/// Recognised here on the window's see-through corner, where a press reaches
+/// no control; everywhere else, moveTo's last one-pixel step puts X right.
+void checkXwaylandPointer(const QString &xdisplay, const Window &w)
+{
+    const QPoint from = pointer;
+    const QPoint corner = w.at(3, 3);
+    if (!input(jumpTo(corner) + shortPause + QStringList{"mousedown", "1"} + shortPause, corner))
+        return;
+    const Ran where = run({"env", "DISPLAY=" + xdisplay, "xdotool", "getmouselocation", "--shell"});
+    if (!input(QStringList{"mouseup", "1"} + shortPause + moveTo(park), park) || !where.ok) {
+        fail("xdotool getmouselocation on weston's X server: " + where.why);
+        return;
+    }
+    static const QRegularExpression re(R"(X=(-?\d+)\s+Y=(-?\d+))");
+    const auto m = re.match(QString::fromUtf8(where.out));
+    const QPoint x = m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
+    const QPoint past(std::clamp(2 * corner.x() - from.x(), 0, screenW - 1),
+                      std::clamp(2 * corner.y() - from.y(), 0, screenH - 1));
+    if (x == corner)
+        pass("pressed after a jump, X has the pointer where weston has it, at " + str(corner));
+    else if (x == past)
+        pass("pressed after a jump from " + str(from) + " to " + str(corner) + ", X has the pointer at " + str(x) +
+             ", the jump's length past it: the fault of weston's Xwayland (weston 14 and later), met by every motion's last one-pixel step");
+    else
+        fail("pressed after a jump to " + str(corner) + ", X has the pointer at " + str(x) +
+             (m.hasMatch() ? QString() : " (xdotool said: " + QString::fromUtf8(where.out).trimmed() + ")"));
 }
 
 /// Drags the face by some 100 x 60 pixels and finds the window again.
@@ -1316,6 +1357,8 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
         checkClicksThroughCorners(game, w);
     if (desktop.compositor || desktop.server == Server::Weston)
         check("the rim blends the desktop with black all round", awaitScreen(game, rimBlends(w)));
+    if (desktop.server == Server::Xwayland)
+        checkXwaylandPointer(gameEnv.value("DISPLAY"), w);
 
     // 2. Round: outside the circle the desktop shows, inside it the black
     // face. The diagonal pairs straddle the rim at 45 degrees (radius 209
