@@ -746,7 +746,7 @@ std::optional<Window> checkDrag(Child &game, const Window &w)
     const QStringList hold{"sleep", "0.3"};
     QStringList steps = moveTo(from) + shortPause + QStringList{"mousedown", "1"} + hold;
     for (int i = 1; i <= 4; ++i)
-        steps += moveTo(from + by * i / 4) + shortPause;
+        steps += jumpTo(from + by * i / 4) + shortPause; // the button held: on the window already
     steps += hold + QStringList{"mouseup", "1"} + shortPause + moveTo(park);
     if (!input(steps, park))
         return std::nullopt;
