@@ -426,6 +426,26 @@ private slots:
         QCOMPARE(zuege, 0);
     }
 
+    // Motions that the window system queued before the window's last move
+    // carry positions on the face as it was; their places on the screen are
+    // what counts, or a quick drag runs ahead of the pointer.
+    void queuedMotionsMoveTheWindowOnce()
+    {
+        const QPoint start = form->pos();
+        const QPoint press(200, 20);
+        const auto send = [this, press, start](QEvent::Type type, QPoint travel, Qt::MouseButtons held) {
+            QMouseEvent e(type, QPointF(press + travel), QPointF(start + press + travel), Qt::LeftButton, held,
+                          Qt::NoModifier);
+            QApplication::sendEvent(form->im2, &e);
+        };
+        send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+        for (const QPoint travel : {QPoint(10, 5), QPoint(20, 10), QPoint(30, 15)})
+            send(QEvent::MouseMove, travel, Qt::LeftButton);
+        QCOMPARE(form->pos() - start, QPoint(30, 15));
+        send(QEvent::MouseButtonRelease, QPoint(30, 15), Qt::NoButton);
+        QVERIFY(!ziehen);
+    }
+
     void movingWithoutAButtonDoesNotDrag()
     {
         const QPoint start = form->pos();

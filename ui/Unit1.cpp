@@ -351,9 +351,12 @@ void TForm1::FormMouseMove(QMouseEvent *event)
         ziehen = false;
         return;
     }
-    const QPoint pos = event->position().toPoint();
-    move(x() + pos.x() - startx, y());
-    move(x(), y() + pos.y() - starty);
+    // left + x - startx, with x the pointer's place on the face reckoned from
+    // the screen: a motion queued before the window's last move carries a
+    // position relative to where the window was, and would move it twice.
+    const QPoint pointer = event->globalPosition().toPoint();
+    move(pointer.x() - startx, y());
+    move(x(), pointer.y() - starty);
 }
 
 void TForm1::im2MouseUp(QMouseEvent *event)
