@@ -766,50 +766,6 @@ std::optional<Window> checkDrag(Child &game, const Window &w)
     return moved.square.isValid() ? std::optional(moved) : std::nullopt;
 }
 
-/// The info box opens, and a single click on its OK closes it.
-void checkInfoBox(Child &game, const Window &w)
-{
-    if (const QRect stray = frameOf(grabScreen()); !stray.isEmpty()) {
-        fail("before the box opens, pixels of its frame's colour span " + str(stray) + ": cannot tell the box");
-        return;
-    }
-    // The pointer stays on the button: on OK soon after, as a brisk hand would.
-    const QPoint button = w.at(28, 214);
-    if (!input(moveTo(button) + shortPause + QStringList{"click", "1"}, button))
-        return;
-    const QSize size(qRound(infoBoxW * w.scale), qRound(infoBoxH * w.scale));
-    QRect box;
-    const QStringList opened = awaitScreen(game, [&](const QImage &img) -> QStringList {
-        box = frameOf(img);
-        if (box.isEmpty())
-            return {"no box frame on the screen"};
-        if (std::abs(box.width() - size.width()) > 2 || std::abs(box.height() - size.height()) > 2)
-            return {"the frame spans " + str(box) + ", expected " +
-                    QString("%1 x %2").arg(size.width()).arg(size.height())};
-        return {};
-    });
-    check("a click on the info button opens the info box" + (opened.isEmpty() ? ", " + str(box) : QString()),
-          opened);
-    if (!opened.isEmpty())
-        return;
-
-    const QPoint ok = box.topLeft() + QPoint(qRound(156 * w.scale), qRound(156 * w.scale));
-    if (!input(moveTo(ok) + QStringList{"sleep", "0.2", "click", "1"}, ok))
-        return;
-    QStringList stays = awaitScreen(
-        game,
-        [](const QImage &img) -> QStringList {
-            const QRect left = frameOf(img);
-            return left.isEmpty() ? QStringList() : QStringList{"its frame still spans " + str(left)};
-        },
-        closePatience);
-    if (!stays.isEmpty())
-        stays.prepend(QString("one click on OK at %1 did not close the box within %2 s")
-                          .arg(str(ok))
-                          .arg(std::chrono::seconds(closePatience).count()));
-    check("one click on OK closes the info box", stays);
-}
-
 // --- every bucket, every button, the way out -------------------------------
 
 /// One of the game's boxes: its size and the control that closes it, in the
@@ -887,6 +843,18 @@ bool clickToClose(Child &game, const Window &w, const QRect &frame, QPoint contr
                           .arg(std::chrono::seconds(closePatience).count()));
     check(what, stays);
     return stays.isEmpty();
+}
+
+/// The info box opens, and a single click on its OK closes it.
+void checkInfoBox(Child &game, const Window &w)
+{
+    if (const QRect stray = frameOf(grabScreen()); !stray.isEmpty()) {
+        fail("before the box opens, pixels of its frame's colour span " + str(stray) + ": cannot tell the box");
+        return;
+    }
+    if (const std::optional<QRect> frame =
+            clickForBox(game, w, w.at(28, 214), infoBox, "a click on the info button opens the info box"))
+        clickToClose(game, w, *frame, infoBox.close, "one click on OK closes the info box");
 }
 
 /// Wherever the window system stacks the game on a click, the open box comes
