@@ -4,8 +4,14 @@
 
 #include "controls.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QStyleHints>
+
+#include <algorithm>
+#include <cmath>
 
 #include "artwork.h"
 
@@ -14,10 +20,67 @@ QColor ausBgr(std::uint32_t bgr)
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+namespace {
+
+// Every left press the window system delivers to any of the game's windows,
+// to tell the second press of a double click wherever it lands. Qt pairs
+// presses itself, but newer Qt (6.11) no longer across windows: the press
+// that wins the game and one on the winner box's OK right under it.
+class PressHistory : public QObject {
+public:
+    using QObject::QObject;
+
+    static void watch()
+    {
+        static QPointer<PressHistory> history;
+        if (!history && qApp) {
+            history = new PressHistory(qApp); // owned by the application
+            qApp->installEventFilter(history);
+        }
+    }
+
+    /// Whether the press being delivered is the second of a double click.
+    static bool secondPress() { return second; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Once per press, as the window system hands it to a window.
+        if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
+            const auto *e = static_cast<const QMouseEvent *>(event);
+            if (e->button() == Qt::LeftButton) {
+                const QStyleHints *hints = QGuiApplication::styleHints();
+                const QPointF gap = e->globalPosition() - lastPosition;
+                second = !second && havePress && e->timestamp() - lastTime < ulong(hints->mouseDoubleClickInterval())
+                    && std::max(std::abs(gap.x()), std::abs(gap.y())) <= hints->mouseDoubleClickDistance();
+                havePress = true;
+                lastTime = e->timestamp();
+                lastPosition = e->globalPosition();
+            } else {
+                havePress = second = false;
+            }
+        }
+        return false;
+    }
+
+private:
+    static inline bool havePress = false;
+    static inline bool second = false; // a third press starts afresh
+    static inline ulong lastTime = 0;
+    static inline QPointF lastPosition;
+};
+
+} // namespace
+
+ClickDetector::ClickDetector()
+{
+    PressHistory::watch();
+}
+
 void ClickDetector::press(const QMouseEvent &e)
 {
     if (e.button() == Qt::LeftButton)
-        armed = true;
+        armed = !PressHistory::secondPress();
 }
 
 bool ClickDetector::release(const QMouseEvent &e, const QWidget &control)

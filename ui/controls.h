@@ -6,9 +6,10 @@
 // and a text label, both clickable the same way.
 //
 // A click is a left press and a release over the same control. The second
-// press of a double click arrives as a double-click event and is never a
-// click, wherever its first half landed: a double click on a bucket that ends
-// the game must not also press the winner box's OK that opened under it.
+// press of a double click (at the same spot within the system's double-click
+// time) is never a click, wherever its first half landed: a double click on a
+// bucket that ends the game must not also press the winner box's OK that
+// opened under it.
 #pragma once
 
 #include <QLabel>
@@ -21,6 +22,7 @@ QColor ausBgr(std::uint32_t bgr);
 
 class ClickDetector {
 public:
+    ClickDetector();
     void press(const QMouseEvent &e);
     /// True if this release completes a click on `control`.
     bool release(const QMouseEvent &e, const QWidget &control);
