@@ -47,6 +47,7 @@ DialogResult GameDialog::ShowModal()
     }
 
     watchOwners();
+    hadFocus = QGuiApplication::focusWindow() && QGuiApplication::focusWindow() == windowHandle();
     focusWatch = connect(qApp, &QGuiApplication::focusWindowChanged, this, &GameDialog::ownerFocused);
     QPointer<GameDialog> alive(this);
     QEventLoop modal;
@@ -164,11 +165,19 @@ void GameDialog::watchOwners()
     }
 }
 
-// A window the box blocks took the focus: the window system may well have
-// put it above the box too, and the player could reach neither.
+// A window the box blocks took the focus from the box: the window system may
+// well have put it above the box too, and the player could reach neither.
+// Until the box has had the focus, the game's is only the focus coming back
+// late from the box before, and no reason to move this one.
 void GameDialog::ownerFocused(QWindow *window)
 {
     if (!loop || !window || !isVisible())
+        return;
+    if (window == windowHandle()) {
+        hadFocus = true;
+        return;
+    }
+    if (!hadFocus)
         return;
     for (const QPointer<QWidget> &w : owners)
         if (w && w->windowHandle() == window) {

@@ -99,6 +99,7 @@ private:
     DialogResult answer = DialogResult::Cancel;
     std::vector<QPointer<QWidget>> owners;
     QMetaObject::Connection focusWatch;
+    bool hadFocus = false; // since it opened
     QPointer<QWidget> owner;
     QPoint place;
     bool placed = false;
