@@ -47,7 +47,7 @@ DialogResult GameDialog::ShowModal()
     }
 
     watchOwners();
-    hadFocus = QGuiApplication::focusWindow() && QGuiApplication::focusWindow() == windowHandle();
+    hadFocus = QGuiApplication::focusWindow() == windowHandle(); // the box is shown, so it has a handle
     focusWatch = connect(qApp, &QGuiApplication::focusWindowChanged, this, &GameDialog::ownerFocused);
     QPointer<GameDialog> alive(this);
     QEventLoop modal;
