@@ -17,6 +17,7 @@ int main(int argc, char *argv[])
 {
     DisplayGuard display;
     applyWindowSystemChoice();
+    noWindowDecorations();
     noSessionBusAutolaunch();
     QApplication app(argc, argv);
     display.ready();

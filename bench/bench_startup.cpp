@@ -2,16 +2,18 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Start-up cost of the game against the smallest Qt program: from process
-// start to the main window first painted, and peak memory, each as medians
-// over interleaved runs on one Qt platform (offscreen unless named; xcb and
-// wayland use the display this driver was started on).
-//   usage: bench_startup [--platform NAME] [runs [minimal Plokko]]
+// Start-up cost of the game against its floor, the least a Qt program needs to
+// be round (bench/minimal.cpp): from process start to the first frame handed
+// to the window system, peak memory, and whether a GL stack was mapped, as
+// medians over alternating runs on one Qt platform (offscreen unless named;
+// xcb and wayland use the display this driver was started on).
+//   usage: bench_startup [--platform NAME] [--desktop LABEL] [runs [minimal Plokko]]
 //
 // Both programs carry the probe of first_paint.cpp: with
-// PLOKKO_BENCH_EXIT_AFTER_PAINT=1 they print "painted <us>" to stderr after
-// their first paint and quit. The time is taken here, from just before the
-// spawn to the moment that line arrives; peak RSS comes from wait4.
+// PLOKKO_BENCH_EXIT_AFTER_PAINT=1 they print "painted" and "gl <libraries>"
+// to stderr after their first paint and quit. The time is taken
+// here, from just before the spawn to the moment that line arrives; peak RSS
+// comes from wait4.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -38,8 +40,8 @@ constexpr int timeoutMs = 20000;
 
 struct Run {
     double startupMs = 0;  ///< spawn to the "painted" line, timed here
-    double reportedMs = 0; ///< the program's own figure (clock-tick resolution)
     double peakMiB = 0;
+    std::string gl;        ///< the GL libraries mapped, or "none"
 };
 
 double nowMs()
@@ -124,11 +126,11 @@ std::optional<Run> runOnce(const std::string &program)
                 line += buf[i];
                 continue;
             }
-            long long us = 0;
-            if (!painted && std::sscanf(line.c_str(), "painted %lld", &us) == 1) {
+            if (line.rfind("gl ", 0) == 0)
+                run.gl = line.substr(3);
+            if (!painted && line == "painted") {
                 painted = true;
                 run.startupMs = at - start;
-                run.reportedMs = static_cast<double>(us) / 1e3;
             }
             line.clear();
         }
@@ -160,7 +162,8 @@ double median(std::vector<double> v)
 }
 
 struct Summary {
-    double startupMs, bestMs, reportedMs, peakMiB;
+    double startupMs, bestMs, peakMiB;
+    std::string gl;
 };
 
 // The median, and the best run: start-up times on a shared machine fall into
@@ -168,21 +171,29 @@ struct Summary {
 // of the program itself.
 Summary summarise(const std::vector<Run> &runs)
 {
-    std::vector<double> s, r, m;
+    std::vector<double> s, m;
+    std::string gl = "none";
     for (const Run &run : runs) {
         s.push_back(run.startupMs);
-        r.push_back(run.reportedMs);
         m.push_back(run.peakMiB);
+        if (run.gl != "none")
+            gl = run.gl;
     }
-    return {median(s), *std::min_element(s.begin(), s.end()), median(r), median(m)};
+    return {median(s), *std::min_element(s.begin(), s.end()), median(m), gl};
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc > 2 && std::strcmp(argv[1], "--platform") == 0) {
-        platform = argv[2];
+    const char *desktop = nullptr;
+    while (argc > 2 && std::strncmp(argv[1], "--", 2) == 0) {
+        if (std::strcmp(argv[1], "--platform") == 0)
+            platform = argv[2];
+        else if (std::strcmp(argv[1], "--desktop") == 0)
+            desktop = argv[2];
+        else
+            break;
         argc -= 2;
         argv += 2;
     }
@@ -205,13 +216,14 @@ int main(int argc, char *argv[])
     }
 
     const Summary m = summarise(minimalRuns), g = summarise(gameRuns);
-    std::printf("bench_startup: %d runs each, QT_QPA_PLATFORM=%s, medians and best runs\n", runs, platform);
-    std::printf("  %-18s %16s %12s %12s %18s\n", "", "to first paint", "best", "peak RSS", "(own figure)");
-    std::printf("  %-18s %13.1f ms %9.1f ms %8.1f MiB %15.0f ms\n", "minimal Qt window", m.startupMs, m.bestMs,
-                m.peakMiB, m.reportedMs);
-    std::printf("  %-18s %13.1f ms %9.1f ms %8.1f MiB %15.0f ms\n", "Plokko!", g.startupMs, g.bestMs, g.peakMiB,
-                g.reportedMs);
-    std::printf("  %-18s %14.2f x %10.2f x %10.2f x\n", "Plokko! / minimal", g.startupMs / m.startupMs,
+    std::printf("bench_startup on %s (QT_QPA_PLATFORM=%s): %d alternating runs each\n", desktop ? desktop : platform,
+                platform, runs);
+    std::printf("  %-16s %18s %12s %12s  %s\n", "", "to first frame", "best", "peak RSS", "GL stack mapped");
+    std::printf("  %-16s %15.1f ms %9.1f ms %8.1f MiB  %s\n", "floor", m.startupMs, m.bestMs, m.peakMiB,
+                m.gl.c_str());
+    std::printf("  %-16s %15.1f ms %9.1f ms %8.1f MiB  %s\n", "Plokko!", g.startupMs, g.bestMs, g.peakMiB,
+                g.gl.c_str());
+    std::printf("  %-16s %16.2f x %10.2f x %10.2f x\n", "Plokko! / floor", g.startupMs / m.startupMs,
                 g.bestMs / m.bestMs, g.peakMiB / m.peakMiB);
     return 0;
 }

@@ -6,45 +6,38 @@
 // bench/minimal.cpp alike; neither program knows about it. It hooks itself
 // into the application object as that is built: with
 // PLOKKO_BENCH_EXIT_AFTER_PAINT=1 in the environment the program prints
-// "painted <microseconds since process start>" to stderr once a window has
-// been painted for the first time, then quits. Without the variable it does
+// "painted" to stderr once a window has been painted for the first time and
+// its frame handed to the window system, then "gl <libraries>" (the GL stack
+// it has mapped, or "none"), then quits. Without the variable it does
 // nothing.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 
 #include <cstdio>
-#include <ctime>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-/// Process start from /proc (clock ticks since boot), so that loading the
-/// libraries counts too. Only as fine as a clock tick; the driver times more
-/// finely from outside.
-long long microsSinceProcessStart()
+/// The libraries of a GL stack that this process has mapped: Mesa's EGL and
+/// GLX vendors, its drivers and the compiler they bring. Not GLVND's thin
+/// dispatchers (libEGL.so.1, libGLX.so.0), which Qt's own libraries link.
+std::string glStackMapped()
 {
-    std::ifstream in("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The command name may hold spaces; the fields after it don't.
-    const auto paren = stat.rfind(')');
-    if (paren == std::string::npos)
-        return -1;
-    std::istringstream fields(stat.substr(paren + 2));
-    std::string field;
-    // starttime is field 22; after the name, field 3 comes first.
-    for (int i = 3; i < 22 && fields >> field; ++i) {
+    static constexpr const char *markers[] = {"_mesa.so", "libglapi", "_dri.so", "libgallium", "libLLVM"};
+    std::ifstream maps("/proc/self/maps");
+    std::string line, found;
+    while (std::getline(maps, line)) {
+        const auto slash = line.rfind('/');
+        if (slash == std::string::npos)
+            continue;
+        const std::string name = line.substr(slash + 1);
+        for (const char *marker : markers)
+            if (name.find(marker) != std::string::npos && found.find(name) == std::string::npos)
+                found += (found.empty() ? "" : ",") + name;
     }
-    unsigned long long ticks = 0;
-    if (!(fields >> ticks))
-        return -1;
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const long long perSecond = sysconf(_SC_CLK_TCK);
-    return now.tv_sec * 1000000LL + now.tv_nsec / 1000 - static_cast<long long>(ticks) * 1000000LL / perSecond;
+    return found.empty() ? "none" : found;
 }
 
 /// Watches every paint in the application, because the window itself may get
@@ -62,7 +55,10 @@ protected:
             QMetaObject::invokeMethod(
                 this,
                 [] {
-                    std::fprintf(stderr, "painted %lld\n", microsSinceProcessStart());
+                    // "painted" first: the time is taken when it arrives.
+                    std::fprintf(stderr, "painted\n");
+                    std::fflush(stderr);
+                    std::fprintf(stderr, "gl %s\n", glStackMapped().c_str());
                     std::fflush(stderr);
                     QCoreApplication::exit(0);
                 },

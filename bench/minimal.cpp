@@ -2,27 +2,47 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The smallest program bench_startup compares the game with: one frameless
-// 400 x 400 window that paints itself black, timed like the game.
+// The floor bench_startup compares the game with: the least a Qt program
+// needs to be round on every desktop. One frameless, see-through 400 x 400
+// window that paints an antialiased black disc and has the same circle as its
+// mask; no text. It starts in the game's environment, so that the two differ
+// only in what the game does itself.
 #include <QApplication>
 #include <QPainter>
 #include <QWidget>
 
+#include <cstdlib>
+
+#include "session.h"
+
 namespace {
 
-class Face final : public QWidget {
+class Disc final : public QWidget {
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::black); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawEllipse(rect());
+    }
 };
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // The game's own settings before its application starts (ui/platform.cpp,
+    // ui/session.cpp), without linking what the game links.
+    setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
+    noSessionBusAutolaunch();
     QApplication app(argc, argv);
-    Face window;
+    Disc window;
     window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setAttribute(Qt::WA_TranslucentBackground);
     window.setFixedSize(400, 400);
+    window.setMask(QRegion(window.rect(), QRegion::Ellipse));
     window.show();
     return app.exec();
 }

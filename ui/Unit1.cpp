@@ -11,9 +11,11 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Unit2.h"
 #include "Unit3.h"
@@ -63,8 +65,6 @@ Picture *bild(QWidget *parent, const QString &art, int x, int y, int w, int h, c
 
 teimer::teimer(QWidget *parent) : Picture(parent)
 {
-    // Its paint covers it all: the face below need not be painted first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void teimer::malen()
@@ -74,28 +74,70 @@ void teimer::malen()
     update();
 }
 
-void teimer::paintEvent(QPaintEvent *)
+namespace {
+
+void eimerMalen(QPainter &p, int d, int m, int farbe)
 {
-    const int klasse = std::clamp(groesse, 1, 3);
-    const int d = durchmesser[klasse];
-    QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    p.fillRect(QRect(0, 0, d, d), Qt::black);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(ausBgr(farben[3]));
     p.drawEllipse(QRectF(0, 0, d, d));
-    if (gemalt_inhalt > 0 && (gemalt_farbe == 1 || gemalt_farbe == 2)) {
-        const int m = durchmesser[std::min(gemalt_inhalt, klasse)];
-        p.setBrush(ausBgr(farben[gemalt_farbe]));
+    if (m > 0) {
+        p.setBrush(ausBgr(farben[std::size_t(farbe)]));
         p.drawEllipse(QRectF(d / 2.0 - m / 2.0, d / 2.0 - m / 2.0, m, m));
     }
 }
 
+} // namespace
+
+void teimer::paintEvent(QPaintEvent *)
+{
+    const int klasse = std::clamp(groesse, 1, 3);
+    const int d = durchmesser[klasse];
+    const bool voll = gemalt_inhalt > 0 && (gemalt_farbe == 1 || gemalt_farbe == 2);
+    const int m = voll ? durchmesser[std::min(gemalt_inhalt, klasse)] : 0;
+    const int farbe = voll ? gemalt_farbe : 0;
+    QPainter p(this);
+    // At whole-number scales every bucket lies on whole device pixels, so the
+    // few pictures a board can show are drawn once and copied: the first
+    // frame has 36 buckets to show. Elsewhere the rim falls differently for
+    // each bucket and is drawn in place.
+    const qreal dpr = devicePixelRatioF();
+    if (dpr != std::floor(dpr)) {
+        eimerMalen(p, d, m, farbe);
+        return;
+    }
+    const QString key = QString::number(d | m << 8 | farbe << 16 | int(dpr) << 20, 16) + QStringLiteral(" eimer");
+    QPixmap bild;
+    if (!QPixmapCache::find(key, &bild)) {
+        bild = QPixmap(QSize(d, d) * int(dpr));
+        bild.setDevicePixelRatio(dpr);
+        QPainter maler(&bild);
+        eimerMalen(maler, d, m, farbe);
+        maler.end();
+        QPixmapCache::insert(key, bild);
+    }
+    p.drawPixmap(0, 0, bild);
+}
+
 // --- Face --------------------------------------------------------------------
 
-void Face::paintEvent(QPaintEvent *)
+void Face::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
+    // The buckets and counters above are see-through to the painter, so a
+    // bucket repainted means the face below it too: well inside the rim
+    // that is plain black, and needs no round edge worked out.
+    const QRectF dirty = event->rect();
+    const QPointF centre = QRectF(rect()).center();
+    const qreal inner = width() / 2.0 - 1;
+    const auto inside = [&](QPointF corner) { return QLineF(centre, corner).length() <= inner; };
+    if (inside(dirty.topLeft()) && inside(dirty.topRight()) && inside(dirty.bottomLeft())
+        && inside(dirty.bottomRight())) {
+        p.fillRect(dirty, Qt::black);
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);

@@ -12,22 +12,28 @@
 namespace {
 
 // Width and height as two 32-bit integers, then premultiplied ARGB rows.
+// A picture stored as it is gets painted straight from the program's image,
+// never copied (QImage copies a read-only buffer only where something draws
+// into it); a compressed one is unpacked into memory of its own.
 QPixmap loadRaw(const QString &path)
 {
     const QResource res(path);
-    const qint64 size = res.size();
+    const QByteArray bytes = res.uncompressedData(); // the stored bytes themselves where uncompressed
     quint32 header[2] = {};
-    if (!res.isValid() || res.compressionAlgorithm() != QResource::NoCompression || size < qint64(sizeof header))
+    if (!res.isValid() || bytes.size() < qsizetype(sizeof header))
         return {};
-    const uchar *data = res.data();
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     std::memcpy(header, data, sizeof header);
-    const qint64 bytes = qint64(header[0]) * header[1] * 4;
+    const qint64 size = qint64(header[0]) * header[1] * 4;
     if (header[0] == 0 || header[1] == 0 || header[0] > 4096 || header[1] > 4096
-        || size != qint64(sizeof header) + bytes)
+        || bytes.size() != qint64(sizeof header) + size
+        || reinterpret_cast<quintptr>(data + sizeof header) % alignof(quint32) != 0)
         return {};
-    QImage image{int(header[0]), int(header[1]), QImage::Format_ARGB32_Premultiplied};
-    std::memcpy(image.bits(), data + sizeof header, size_t(bytes)); // rows of ARGB32 are never padded
-    return QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
+    QImage image(data + sizeof header, int(header[0]), int(header[1]), qsizetype(header[0]) * 4,
+                 QImage::Format_ARGB32_Premultiplied);
+    if (res.compressionAlgorithm() != QResource::NoCompression)
+        image = image.copy(); // bytes dies with this call
+    return QPixmap::fromImage(image, Qt::NoFormatConversion);
 }
 
 } // namespace

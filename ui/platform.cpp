@@ -29,8 +29,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -93,6 +95,69 @@ xcb_connection_t *xConnection()
 {
     const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
+}
+
+/// The few xcb calls the shape needs, looked up in the libraries Qt's xcb
+/// plugin runs on. Linked, they would be loaded on Wayland too, where
+/// nothing calls them: five libraries more to load before the first frame.
+struct XcbCalls {
+    decltype(&::xcb_get_setup) get_setup;
+    decltype(&::xcb_setup_roots_iterator) setup_roots_iterator;
+    decltype(&::xcb_screen_next) screen_next;
+    decltype(&::xcb_get_geometry) get_geometry;
+    decltype(&::xcb_get_geometry_reply) get_geometry_reply;
+    decltype(&::xcb_intern_atom) intern_atom;
+    decltype(&::xcb_intern_atom_reply) intern_atom_reply;
+    decltype(&::xcb_get_selection_owner) get_selection_owner;
+    decltype(&::xcb_get_selection_owner_reply) get_selection_owner_reply;
+    decltype(&::xcb_get_extension_data) get_extension_data;
+    decltype(&::xcb_discard_reply) discard_reply;
+    decltype(&::xcb_change_property) change_property;
+    decltype(&::xcb_flush) flush;
+    xcb_extension_t *xfixes_id;
+    decltype(&::xcb_xfixes_query_version) xfixes_query_version;
+    decltype(&::xcb_xfixes_select_selection_input) xfixes_select_selection_input;
+    decltype(&::xcb_shape_rectangles) shape_rectangles;
+};
+
+/// The table, or nothing where a library or a call is missing.
+const XcbCalls *xcbCalls()
+{
+    static const std::optional<XcbCalls> calls = []() -> std::optional<XcbCalls> {
+        // Never closed: the calls are used for as long as the game runs.
+        void *xcb = ::dlopen("libxcb.so.1", RTLD_LAZY);
+        void *xfixes = ::dlopen("libxcb-xfixes.so.0", RTLD_LAZY);
+        void *shape = ::dlopen("libxcb-shape.so.0", RTLD_LAZY);
+        if (!xcb || !xfixes || !shape)
+            return std::nullopt;
+        bool found = true;
+        const auto take = [&found](auto &call, void *library, const char *name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(::dlsym(library, name));
+            found = found && call;
+        };
+        XcbCalls c{};
+        take(c.get_setup, xcb, "xcb_get_setup");
+        take(c.setup_roots_iterator, xcb, "xcb_setup_roots_iterator");
+        take(c.screen_next, xcb, "xcb_screen_next");
+        take(c.get_geometry, xcb, "xcb_get_geometry");
+        take(c.get_geometry_reply, xcb, "xcb_get_geometry_reply");
+        take(c.intern_atom, xcb, "xcb_intern_atom");
+        take(c.intern_atom_reply, xcb, "xcb_intern_atom_reply");
+        take(c.get_selection_owner, xcb, "xcb_get_selection_owner");
+        take(c.get_selection_owner_reply, xcb, "xcb_get_selection_owner_reply");
+        take(c.get_extension_data, xcb, "xcb_get_extension_data");
+        take(c.discard_reply, xcb, "xcb_discard_reply");
+        take(c.change_property, xcb, "xcb_change_property");
+        take(c.flush, xcb, "xcb_flush");
+        take(c.xfixes_id, xfixes, "xcb_xfixes_id");
+        take(c.xfixes_query_version, xfixes, "xcb_xfixes_query_version");
+        take(c.xfixes_select_selection_input, xfixes, "xcb_xfixes_select_selection_input");
+        take(c.shape_rectangles, shape, "xcb_shape_rectangles");
+        if (!found)
+            return std::nullopt;
+        return c;
+    }();
+    return calls ? &*calls : nullptr;
 }
 
 /// Keeps a window's shape as the window system shows it.
@@ -182,30 +247,33 @@ private:
     {
         if (x)
             return;
+        xcb = xcbCalls();
+        if (!xcb)
+            return; // Qt's own mask, then: the bounding shape alone
         x = xConnection();
         noShadow = atom("_COMPTON_SHADOW");
         // The screen number names the selection: the index of the window's root.
-        const auto cookie = xcb_get_geometry(x, static_cast<xcb_drawable_t>(window.winId()));
+        const auto cookie = xcb->get_geometry(x, static_cast<xcb_drawable_t>(window.winId()));
         const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-            xcb_get_geometry_reply(x, cookie, nullptr), &std::free);
+            xcb->get_geometry_reply(x, cookie, nullptr), &std::free);
         if (!geometry)
             return;
         int screen = 0;
-        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(x)); it.rem; xcb_screen_next(&it), ++screen)
+        for (auto it = xcb->setup_roots_iterator(xcb->get_setup(x)); it.rem; xcb->screen_next(&it), ++screen)
             if (it.data->root == geometry->root)
                 break;
         compositorSelection = atom("_NET_WM_CM_S" + QByteArray::number(screen));
         if (compositorSelection == XCB_NONE)
             return;
         const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-            xcb_get_selection_owner_reply(x, xcb_get_selection_owner(x, compositorSelection), nullptr), &std::free);
+            xcb->get_selection_owner_reply(x, xcb->get_selection_owner(x, compositorSelection), nullptr), &std::free);
         composited = owner && owner->owner != XCB_NONE;
 
-        const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(x, &xcb_xfixes_id);
+        const xcb_query_extension_reply_t *xfixes = xcb->get_extension_data(x, xcb->xfixes_id);
         if (!xfixes || !xfixes->present)
             return; // decided once, then
-        xcb_discard_reply(x, xcb_xfixes_query_version(x, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION).sequence);
-        xcb_xfixes_select_selection_input(x, geometry->root, compositorSelection,
+        xcb->discard_reply(x, xcb->xfixes_query_version(x, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION).sequence);
+        xcb->xfixes_select_selection_input(x, geometry->root, compositorSelection,
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
@@ -216,7 +284,7 @@ private:
     xcb_atom_t atom(const QByteArray &name) const
     {
         const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(x, xcb_intern_atom(x, false, name.size(), name.constData()), nullptr),
+            xcb->intern_atom_reply(x, xcb->intern_atom(x, false, name.size(), name.constData()), nullptr),
             &std::free);
         return reply ? reply->atom : XCB_NONE;
     }
@@ -234,20 +302,21 @@ private:
         for (const QRect &r : scaledRegion(region, window.devicePixelRatioF()))
             rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
                              static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
-        xcb_shape_rectangles(x, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+        xcb->shape_rectangles(x, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
                              static_cast<uint32_t>(rects.size()), rects.data());
         // picom, where its shadows are on, would lay one the size of the
         // square under the window; it leaves out a window that says so.
         if (noShadow != XCB_NONE) {
             const std::uint32_t none = 0;
-            xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, noShadow, XCB_ATOM_CARDINAL, 32, 1, &none);
+            xcb->change_property(x, XCB_PROP_MODE_REPLACE, id, noShadow, XCB_ATOM_CARDINAL, 32, 1, &none);
         }
-        xcb_flush(x);
+        xcb->flush(x);
         window.update();
     }
 
     QWidget &window;
     QRegion region;
+    const XcbCalls *xcb = nullptr;
     xcb_connection_t *x = nullptr;
     xcb_atom_t compositorSelection = XCB_NONE;
     xcb_atom_t noShadow = XCB_NONE;
@@ -439,6 +508,18 @@ void applyWindowSystemChoice()
                                                    [](const QProcessEnvironment &env) { return waylandCompositorAnswers(env); });
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+}
+
+void noWindowDecorations()
+{
+    // Qt's Wayland plugin (6.4 to 6.8) asks its EGL buffer integration
+    // whether it could draw window decorations for every window it creates,
+    // frameless or not, and so maps Mesa's whole GL stack (some 50 MB, half
+    // the start-up) into a program that draws on the CPU and hands over
+    // shared memory. The game's windows all draw their own frames.
+    // A value the player set is kept.
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 }
 
 QStringList installedPlatforms()

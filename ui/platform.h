@@ -77,6 +77,10 @@ QByteArray chooseWindowSystem(const QProcessEnvironment &env,
 /// Applies chooseWindowSystem to this process. Call before the application.
 void applyWindowSystemChoice();
 
+/// Keeps Qt from preparing window decorations, which no window of the game
+/// has; on Wayland that spares the GL stack. Call before the application.
+void noWindowDecorations();
+
 /// The Qt platforms installed here, as Qt's plugins name themselves.
 QStringList installedPlatforms();
 
