@@ -225,6 +225,8 @@ public:
 
     bool succeeded() const { return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0; }
 
+    pid_t pid() const { return group; } // the leader's, which leads the group
+
     /// Asks the whole group to end, then insists.
     void stop()
     {
@@ -967,6 +969,27 @@ void checkButtons(Child &game, const Window &w)
 }
 
 /// The X button, then "Ja": the game ends, and well.
+/// The game draws on the CPU and hands the window system shared memory:
+/// Mesa's GL stack (its EGL and GLX vendors, drivers and the compiler they
+/// bring, 50 MB and half the start-up) has no business in it. Asked once every
+/// window has been shown.
+void checkNoGlStack(const Child &game)
+{
+    static const QRegularExpression mesa(R"((_mesa\.so|libglapi\.so|_dri\.so|libgallium|libLLVM))");
+    QFile maps(QString("/proc/%1/maps").arg(game.pid()));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        fail("cannot read " + maps.fileName());
+        return;
+    }
+    QStringList mapped;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QString file = QString::fromUtf8(line.mid(line.lastIndexOf(' ') + 1));
+        if (file.contains(mesa) && !mapped.contains(file))
+            mapped << file;
+    }
+    check("the game has mapped no GL stack", mapped.isEmpty() ? QStringList() : QStringList{mapped.join(", ")});
+}
+
 void checkQuit(Child &game, const Window &w)
 {
     const std::optional<QRect> frame = clickForBox(game, w, w.at(58, 184), confirmation,
@@ -1383,6 +1406,8 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
 
     // 8. Every button opens its box.
     checkButtons(game, w);
+
+    checkNoGlStack(game);
 
     // 9. The way out: the game ends as the player asked.
     checkQuit(game, w);
