@@ -410,8 +410,15 @@ def run(program, screen_display):
         text = [n for n in descendants(game.box()) if role(n) == "text"]
         body = text[0].queryText().getText(0, -1) if text else ""
         expect("the help text reads whole", body, "\n".join(HELP_LINES))
+        # While a box is open the game takes no click, pressed or not.
+        press(game.bucket(2, 2))
+        press(game.button("Info"))
         press(game.named(game.box(), "push button", "OK"))
         wait_for("OK closes it", lambda: [] if game.box() is None else [game.box().name])
+        pump(0.3)
+        expect("presses on the game while the box was open did nothing",
+               (game.box(), game.bucket(2, 2).name, game.splash()),
+               (None, "Spalte 2, Zeile 2: leer", "Wer ist dran? Spieler 2"))
 
         # 5. The quickest win: player 1 wins with the third move of a new game.
         press(game.button("Neues Spiel"))
