@@ -122,6 +122,9 @@ private slots:
         QCOMPARE(counters, (QStringList{"Anzahl Eimer von Spieler 1: 1", "Anzahl Farben von Spieler 1: 2",
                                         "Anzahl Eimer von Spieler 2: 1", "Anzahl Farben von Spieler 2: 1"}));
         QCOMPARE(zugang(form->einh1)->valueInterface()->currentValue().toInt(), 2);
+        // A full board holds 4 x 1 + 16 x 2 + 16 x 3 units; a move adds one.
+        QCOMPARE(zugang(form->einh1)->valueInterface()->maximumValue().toInt(), 85);
+        QCOMPARE(zugang(form->felder2)->valueInterface()->maximumValue().toInt(), 36);
         QCOMPARE(zugang(form->fl2)->text(QAccessible::Name), QStringLiteral("Wer ist dran? Spieler 2"));
         QVERIFY(!zugang(form->fl2)->state().invisible);
         QVERIFY(zugang(form->fl1)->state().invisible);

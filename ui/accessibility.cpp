@@ -245,8 +245,13 @@ public:
     {
         const auto &n = static_cast<const NumberLabel &>(*widget());
         const TForm1 *form = formOf(n);
-        const bool eimerZahl = form && (&n == form->felder1 || &n == form->felder2);
-        return eimerZahl ? felder * felder : felder * felder * 3 + 1;
+        if (form && (&n == form->felder1 || &n == form->felder2))
+            return felder * felder;
+        int voll = 1;
+        for (int s = 1; s <= felder; ++s)
+            for (int z = 1; z <= felder; ++z)
+                voll += groesse_fuer(s, z);
+        return voll;
     }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
