@@ -191,7 +191,11 @@ def descendants(node):
 
 
 def role(node):
-    return node.getRoleName()
+    """The role by its classic name: newer at-spi2-core names some anew ("button")."""
+    import pyatspi
+    names = {pyatspi.ROLE_PUSH_BUTTON: "push button", pyatspi.ROLE_FRAME: "frame", pyatspi.ROLE_DIALOG: "dialog",
+             pyatspi.ROLE_LABEL: "label", pyatspi.ROLE_IMAGE: "image", pyatspi.ROLE_TEXT: "text"}
+    return names.get(node.getRole(), node.getRoleName())
 
 
 def states(node):

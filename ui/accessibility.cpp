@@ -364,6 +364,12 @@ void installAccessibility()
     }
 }
 
+void describeAnew(QWidget &window)
+{
+    if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&window))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
 void announceMove(TForm1 &form)
 {
     if (!QAccessible::isActive())

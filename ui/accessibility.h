@@ -13,11 +13,17 @@
 // loop, under the same rules, and not at all while a box holds the game.
 #pragma once
 
+class QWidget;
 class TForm1;
 
 /// Describes the game's controls to assistive technologies from now on.
 /// Call it before a window of the game is first shown; calling it again does nothing.
 void installAccessibility();
+
+/// Lets Qt describe `window` afresh now that it is fully built. Qt 6.8
+/// describes a window as soon as it is created, when it is still a bare
+/// QWidget or QDialog, and would keep that description for good.
+void describeAnew(QWidget &window);
 
 /// Tells a listening assistive technology what the last move or new game
 /// changed: buckets, counters and whose turn it is. Called once per move,
