@@ -121,9 +121,14 @@ bool welle()
     return ueberlauf;
 }
 
+bool nimmt_an(const eimerzustand &b)
+{
+    return b.farbe != 3 - spieler && b.farbe != gesperrt;
+}
+
 void klick(eimerzustand &b)
 {
-    if (b.farbe == 3 - spieler || b.farbe == gesperrt)
+    if (!nimmt_an(b))
         return;
 
     ++zuege;

@@ -59,6 +59,11 @@ void anzeige_setzen(anzeigeoperationen *ziel);
 /// Empties the board, unlocks it and gives player 1 the first move.
 void neuesspiel();
 
+/// Whether klick accepts a click on b: it is empty or the mover's, and the
+/// game is not over. The window's cursor and what a screen reader is told
+/// both follow it.
+bool nimmt_an(const eimerzustand &b);
+
 /// Plays a click on bucket b: refused silently if b belongs to the opponent
 /// or the game is over; otherwise one unit in, the chain reaction, the
 /// counters, and then either the turn passes or the game ends and waits for

@@ -1298,6 +1298,8 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
 
     if (!command.isEmpty()) {
         QProcess run;
+        // The Xvfb shows every desktop's picture: the command may read it there.
+        gameEnv.insert("PLOKKO_TEST_SCREEN", *display);
         run.setProcessEnvironment(gameEnv);
         run.setProcessChannelMode(QProcess::ForwardedChannels);
         run.start(command.first(), command.mid(1));

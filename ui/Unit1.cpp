@@ -21,6 +21,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
+#include "accessibility.h"
 #include "platform.h"
 
 TForm1 *Form1 = nullptr;
@@ -153,6 +154,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     setAttribute(Qt::WA_AlwaysShowToolTips);
     // Round by painting: only the face is drawn, the corners stay see-through.
     setAttribute(Qt::WA_TranslucentBackground);
+    installAccessibility();
 
     im2 = new Face(this);
     Image1 = bild(this, QStringLiteral("button_quit"), 50, 176, 17, 17, QStringLiteral("Beenden"), true);
@@ -278,13 +280,15 @@ void TForm1::aktivieren()
     for (int s = 1; s <= felder; ++s)
         for (int z = 1; z <= felder; ++z) {
             teimer &b = bucket(s, z);
-            const bool gesperrt_fuer_spieler = b.farbe == 3 - spieler || b.farbe == gesperrt;
-            b.setCursor(gesperrt_fuer_spieler ? Qt::ArrowCursor : Qt::PointingHandCursor);
+            b.setCursor(nimmt_an(b) ? Qt::PointingHandCursor : Qt::ArrowCursor);
         }
+    announceMove(*this);
 }
 
 void TForm1::gewinnermeldung()
 {
+    // The finished board before the box that covers it.
+    announceMove(*this);
     if (Form2)
         Form2->ShowModal();
 }

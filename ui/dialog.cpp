@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "accessibility.h"
 #include "platform.h"
 
 GameDialog::GameDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -25,6 +26,7 @@ GameDialog::GameDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
+    installAccessibility();
 }
 
 GameDialog::~GameDialog()
