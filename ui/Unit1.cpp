@@ -235,6 +235,13 @@ void TForm1::showEvent(QShowEvent *event)
     FormActivate();
 }
 
+void TForm1::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (visible)
+        AskToOpenCentred(*this);
+}
+
 void TForm1::FormActivate()
 {
     zeit = GetTickCount64();

@@ -93,6 +93,8 @@ public:
     void Image4Click();
     void Image6Click();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -88,6 +88,8 @@ void GameDialog::setVisible(bool visible)
         }
     }
     QDialog::setVisible(visible);
+    if (visible)
+        AskToOpenCentred(*this);
 }
 
 void GameDialog::done(int r)

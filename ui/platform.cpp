@@ -19,7 +19,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
 
+#include <wayland-client.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -371,6 +373,159 @@ void BringBackOnTop(QWidget &box)
             box.show();
         }
     });
+}
+
+namespace {
+
+// mutter 43 (GNOME in Debian 12) centres only dialogs: every other window,
+// the game and its boxes among them, goes to the first free spot from the
+// top left, the boxes below the game. Only mutter's own protocol, gtk_shell1,
+// can say that a window is a modal dialog; Qt 6.4 does not speak it (Qt 6.8
+// says so through xdg-dialog-v1, which mutter 48 knows, and mutter 48
+// centres new windows anyway). A modal box is then centred over the game
+// (GNOME attaches it to the game), and the game, a modal dialog only until
+// mutter has placed it, on the screen. The protocol's description is not
+// packaged in Debian 12: the two interfaces are spelt out here, every event
+// among them so that libwayland can read what mutter sends.
+extern const wl_interface gtkSurfaceInterface;
+const wl_interface *noTypes[] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const wl_interface *getGtkSurfaceTypes[] = {&gtkSurfaceInterface, &wl_surface_interface};
+const wl_message gtkShellRequests[] = {{"get_gtk_surface", "no", getGtkSurfaceTypes}};
+const wl_message gtkShellEvents[] = {{"capabilities", "u", noTypes}};
+const wl_interface gtkShellInterface = {"gtk_shell1", 4, 1, gtkShellRequests, 1, gtkShellEvents};
+const wl_message gtkSurfaceRequests[] = {
+    {"set_dbus_properties", "?s?s?s?s?s?s", noTypes},
+    {"set_modal", "", noTypes},
+    {"unset_modal", "", noTypes},
+    {"present", "u", noTypes},
+    {"request_focus", "3?s", noTypes},
+    {"release", "4", noTypes},
+};
+const wl_message gtkSurfaceEvents[] = {{"configure", "a", noTypes}, {"configure_edges", "2a", noTypes}};
+const wl_interface gtkSurfaceInterface = {"gtk_surface1", 4, 6, gtkSurfaceRequests, 2, gtkSurfaceEvents};
+enum : std::uint32_t { requestGetGtkSurface = 0, requestSetModal = 1, requestUnsetModal = 2, requestRelease = 5 };
+
+/// gtk_shell1 on Qt's connection to the compositor, bound on first use and
+/// kept to the end; its objects live on a queue of their own, emptied
+/// whenever the game sends on it (nothing in the game listens).
+struct GtkShell {
+    wl_display *display = nullptr;
+    wl_event_queue *queue = nullptr;
+    wl_proxy *shell = nullptr;
+    std::uint32_t version = 0;
+};
+
+const GtkShell *gtkShell()
+{
+    static GtkShell found;
+    static bool asked = false;
+    if (asked)
+        return found.shell ? &found : nullptr;
+    asked = true;
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    found.display = native ? static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+    if (!found.display)
+        return nullptr;
+    found.queue = wl_display_create_queue(found.display);
+    auto *onQueue = static_cast<wl_display *>(wl_proxy_create_wrapper(found.display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(onQueue), found.queue);
+    wl_registry *registry = wl_display_get_registry(onQueue);
+    wl_proxy_wrapper_destroy(onQueue);
+    static const wl_registry_listener listener = {
+        [](void *data, wl_registry *registry, std::uint32_t name, const char *interface, std::uint32_t version) {
+            auto *shell = static_cast<GtkShell *>(data);
+            if (std::strcmp(interface, gtkShellInterface.name) != 0 || shell->shell)
+                return;
+            shell->version = qMin(version, std::uint32_t(gtkShellInterface.version));
+            shell->shell = static_cast<wl_proxy *>(wl_registry_bind(registry, name, &gtkShellInterface, shell->version));
+        },
+        [](void *, wl_registry *, std::uint32_t) {},
+    };
+    wl_registry_add_listener(registry, &listener, &found);
+    wl_display_roundtrip_queue(found.display, found.queue);
+    wl_registry_destroy(registry);
+    return found.shell ? &found : nullptr;
+}
+
+/// The window's gtk_surface1, made anew for each wl_surface Qt gives it (one
+/// per showing), and what it has told mutter.
+class CentredOpening : public QObject {
+public:
+    explicit CentredOpening(QWidget &window) : QObject(&window), window(window)
+    {
+        window.installEventFilter(this);
+    }
+    ~CentredOpening() override { release(); }
+
+    static CentredOpening &of(QWidget &window)
+    {
+        for (QObject *child : window.children())
+            if (auto *opening = dynamic_cast<CentredOpening *>(child))
+                return *opening;
+        return *new CentredOpening(window); // owned by the window
+    }
+
+    void opened(const GtkShell &gtk)
+    {
+        release();
+        QWindow *handle = window.windowHandle();
+        auto *surface = handle ? static_cast<wl_proxy *>(QGuiApplication::platformNativeInterface()->nativeResourceForWindow(
+                                     "surface", handle))
+                               : nullptr;
+        if (!surface)
+            return;
+        shell = &gtk;
+        wl_display_dispatch_queue_pending(gtk.display, gtk.queue);
+        gtkSurface = wl_proxy_marshal_flags(gtk.shell, requestGetGtkSurface, &gtkSurfaceInterface, gtk.version, 0, nullptr,
+                                            surface);
+        wl_proxy_marshal_flags(gtkSurface, requestSetModal, nullptr, gtk.version, 0);
+        // mutter places a window when it first shows it, and then gives it
+        // the focus; from then on the game is a window like any other.
+        placedOnly = !window.isModal();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &window)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Hide) {
+            release();
+        } else if (event->type() == QEvent::WindowActivate && placedOnly) {
+            placedOnly = false;
+            wl_proxy_marshal_flags(gtkSurface, requestUnsetModal, nullptr, shell->version, 0);
+            wl_display_flush(shell->display);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void release()
+    {
+        placedOnly = false;
+        if (!gtkSurface)
+            return;
+        if (shell->version >= 4)
+            wl_proxy_marshal_flags(gtkSurface, requestRelease, nullptr, shell->version, WL_MARSHAL_FLAG_DESTROY);
+        else
+            wl_proxy_destroy(gtkSurface);
+        gtkSurface = nullptr;
+    }
+
+    QWidget &window;
+    const GtkShell *shell = nullptr;
+    wl_proxy *gtkSurface = nullptr;
+    bool placedOnly = false; // a modal dialog until mutter has placed it
+};
+
+} // namespace
+
+void AskToOpenCentred(QWidget &window)
+{
+    if (!onWayland())
+        return;
+    if (const GtkShell *gtk = gtkShell())
+        CentredOpening::of(window).opened(*gtk);
 }
 
 namespace {

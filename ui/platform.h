@@ -51,6 +51,13 @@ QPoint centredOn(const QScreen &screen, QSize size);
 /// places every window itself and ignores the program's moves.
 bool CanPlaceWindows();
 
+/// Asks a compositor that places windows itself to open `window`, just
+/// shown, centred: a modal window over the window it belongs to, any other
+/// on its screen. Call right after showing it, before it first paints. Where
+/// the program places its own windows, or the compositor offers no way to
+/// ask, it does nothing.
+void AskToOpenCentred(QWidget &window);
+
 /// Puts an open modal box back above the game and gives it the focus, after
 /// the window system gave them to a window the box blocks. Where asking is
 /// not enough, the box is shown anew a moment later, unless it has the focus
