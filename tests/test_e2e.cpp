@@ -12,6 +12,11 @@
 //   sway      sway on that Xvfb (wlroots' X11 backend); the game a Wayland
 //             client. sway and the game run as an unprivileged user (nobody,
 //             when this test runs as root) with a runtime directory of their own
+//   mutter    GNOME's compositor nested on that Xvfb, in a D-Bus session of
+//             its own, with GNOME's settings and without an X server; the game
+//             a Wayland client. Its desktop is a shaded backdrop, not one
+//             colour: what the desktop shows is taken from it before the game
+//             starts. Its --scale is the compositor's, not Qt's
 //
 // Whatever the desktop, input goes to the Xvfb through xdotool and the screen
 // is read through this process's own connection to it: weston's window covers
@@ -24,7 +29,7 @@
 // test leaves anything behind. What the children print is kept in memory and
 // shown only on failure.
 //
-// Usage: test_e2e --desktop x11|wayland|xwayland|xcompmgr|sway [--scale S] [path-to-program]
+// Usage: test_e2e --desktop x11|wayland|xwayland|xcompmgr|sway|mutter [--scale S] [path-to-program]
 //        test_e2e --desktop NAME --run COMMAND [ARG...]
 // Exits 77 (skipped) where a server the desktop needs is not installed. With
 // --run it only sets the desktop up and runs the command on it, with the
@@ -93,7 +98,7 @@ constexpr auto screenPatience = 15s; // the screen to show what a check expects
 constexpr auto closePatience = 3s;   // a box to go after its OK was clicked
 
 // Where the game connects. Weston runs on the Xvfb for all but the first.
-enum class Server { Xvfb, Weston, Xwayland, Sway };
+enum class Server { Xvfb, Weston, Xwayland, Sway, Mutter };
 
 struct Desktop {
     const char *name;
@@ -104,6 +109,9 @@ struct Desktop {
     // darkened by it. No program can turn that shadow off.
     bool shadowUnderWindow;
     const char *compositor = nullptr; // an X compositing manager run on the Xvfb
+    // The desktop opens the game centred on the screen and each box centred
+    // over the game.
+    bool centresWindows = false;
 };
 
 constexpr Desktop desktops[] = {
@@ -112,6 +120,7 @@ constexpr Desktop desktops[] = {
     {"xwayland", Server::Xwayland, "xcb", true},
     {"xcompmgr", Server::Xvfb, "xcb", false, "xcompmgr"},
     {"sway", Server::Sway, "wayland", false},
+    {"mutter", Server::Mutter, "wayland", false, nullptr, true},
 };
 
 int failures = 0;
@@ -465,16 +474,36 @@ struct Spot {
     QRgb colour;
 };
 
-/// The desktop's colour, or where a shadow lies under the window, that
-/// colour darkened: the same hue, every channel scaled alike.
-bool showsDesktop(QRgb got, bool shadowed)
+/// The screen before the game started, where the desktop is not one colour.
+QImage backdrop;
+
+/// What the desktop shows at p: its colour, or the backdrop there.
+QRgb desktopAt(QPoint p)
 {
-    if (got == desktopColour)
+    return backdrop.isNull() ? desktopColour : pixelAt(backdrop, p);
+}
+
+/// Whether a pixel is the desktop's: exactly its colour, or within a step
+/// of the backdrop, which a compositor may dither anew.
+bool isDesktop(QRgb got, QPoint p)
+{
+    const QRgb d = desktopAt(p);
+    if (backdrop.isNull())
+        return got == d;
+    return qAbs(qRed(got) - qRed(d)) <= 2 && qAbs(qGreen(got) - qGreen(d)) <= 2 && qAbs(qBlue(got) - qBlue(d)) <= 2;
+}
+
+/// The desktop at p, or where a shadow lies under the window, that colour
+/// darkened: the same hue, every channel scaled alike.
+bool showsDesktop(QRgb got, QPoint p, bool shadowed)
+{
+    if (isDesktop(got, p))
         return true;
-    if (!shadowed || qGreen(got) < qGreen(desktopColour) / 3)
+    const QRgb d = desktopAt(p);
+    if (!shadowed || qGreen(got) < qGreen(d) / 3)
         return false;
-    const double k = qGreen(got) / double(qGreen(desktopColour));
-    return qAbs(qRed(got) - k * qRed(desktopColour)) <= 2 && qAbs(qBlue(got) - k * qBlue(desktopColour)) <= 2;
+    const double k = qGreen(got) / double(qGreen(d));
+    return qAbs(qRed(got) - k * qRed(d)) <= 2 && qAbs(qBlue(got) - k * qBlue(d)) <= 2;
 }
 
 Judge colours(const Window &w, const std::vector<Spot> &spots)
@@ -482,14 +511,16 @@ Judge colours(const Window &w, const std::vector<Spot> &spots)
     return [w, spots](const QImage &img) {
         QStringList wrong;
         for (const Spot &s : spots) {
-            const QRgb got = pixelAt(img, w.at(s.x, s.y));
-            const bool right = s.colour == desktopColour ? showsDesktop(got, w.shadowed) : got == s.colour;
+            const QPoint p = w.at(s.x, s.y);
+            const QRgb got = pixelAt(img, p);
+            const bool right = s.colour == desktopColour ? showsDesktop(got, p, w.shadowed) : got == s.colour;
             if (!right)
                 wrong << QString("%1 at window (%2,%3) is %4, expected %5%6")
                              .arg(s.what)
                              .arg(s.x)
                              .arg(s.y)
-                             .arg(qAlpha(got) ? str(got) : "off the screen", str(s.colour),
+                             .arg(qAlpha(got) ? str(got) : "off the screen",
+                                  s.colour == desktopColour ? "the desktop's " + str(desktopAt(p)) : str(s.colour),
                                   w.shadowed && s.colour == desktopColour ? " or it darkened by a shadow" : "");
         }
         return wrong;
@@ -501,9 +532,9 @@ QStringList desktopShows(const QImage &img)
 {
     for (int y = 8; y < screenH; y += 48)
         for (int x = 8; x < screenW; x += 48)
-            if (!underPointer(x, y) && pixelAt(img, {x, y}) != desktopColour)
+            if (!underPointer(x, y) && !isDesktop(pixelAt(img, {x, y}), {x, y}))
                 return {"the screen at " + str(QPoint(x, y)) + " is " + str(pixelAt(img, {x, y})) +
-                        ", not the desktop's " + str(desktopColour)};
+                        ", not the desktop's " + str(desktopAt({x, y}))};
     return {};
 }
 
@@ -629,6 +660,41 @@ std::optional<QString> startSway(Child &sway, const QString &runtime, const Sess
     return std::nullopt;
 }
 
+/// Starts mutter nested on the Xvfb, in a D-Bus session of its own, with
+/// `runtime` as its runtime directory and the output scaled by `scale`;
+/// returns the name of its Wayland socket. It runs without an X server, so
+/// that it takes no display number from the other tests' servers. GNOME
+/// attaches a modal dialog to its window (its own default for mutter), and
+/// mutter's own animations are off.
+std::optional<QString> startMutter(Child &mutter, const QString &runtime, const QString &scale)
+{
+    const QString settings = runtime + "/config/glib-2.0/settings";
+    QFile f(settings + "/keyfile");
+    if (!QDir().mkpath(settings) || !f.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    f.write("[org/gnome/mutter]\nattach-modal-dialogs=true\n");
+    f.close();
+    QProcessEnvironment env = toolEnv;
+    for (const auto &[name, value] : {std::pair<QString, QString>("XDG_CONFIG_HOME", runtime + "/config"),
+                                      {"GSETTINGS_BACKEND", "keyfile"},
+                                      {"MUTTER_DEBUG_DUMMY_MODE_SPECS", QString("%1x%2").arg(screenW).arg(screenH)},
+                                      {"MUTTER_DEBUG_DUMMY_MONITOR_SCALES", scale.isEmpty() ? "1" : scale},
+                                      {"MUTTER_DEBUG_DISABLE_ANIMATIONS", "1"}})
+        env.insert(name, value);
+    const QString socket = "plokko-e2e";
+    if (!mutter.start({"dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11",
+                       "--wayland-display=" + socket},
+                      env))
+        return std::nullopt;
+    const auto deadline = Clock::now() + startPatience;
+    while (mutter.running() && Clock::now() < deadline) {
+        if (QFileInfo::exists(runtime + "/" + socket))
+            return socket;
+        QThread::msleep(50);
+    }
+    return std::nullopt;
+}
+
 QString missingFor(const Desktop &d)
 {
     QStringList missing;
@@ -647,6 +713,10 @@ QString missingFor(const Desktop &d)
     }
     if (d.server == Server::Xwayland)
         lacks("Xwayland");
+    if (d.server == Server::Mutter) {
+        lacks("mutter");
+        lacks("dbus-run-session");
+    }
     if (d.compositor)
         lacks(d.compositor);
     if (QString(d.platform) == "wayland" && !installedPlatforms().contains("wayland"))
@@ -799,8 +869,10 @@ std::array<int, 4> frameLines(const QImage &img, const QRect &frame)
             depth({frame.left(), c.y()}, {1, 0}), depth({frame.right(), c.y()}, {-1, 0})};
 }
 
-/// Clicks `at` and waits for the box to show, its border one even line;
-/// returns its frame.
+bool boxesCentredOverGame = false; // where the desktop opens them so
+
+/// Clicks `at` and waits for the box to show, its border one even line, and
+/// centred over the game where the desktop opens it so; returns its frame.
 std::optional<QRect> clickForBox(Child &game, const Window &w, QPoint at, const BoxKind &box, const QString &what)
 {
     if (!input(moveTo(at) + shortPause + clickNow + shortPause + moveTo(park), park))
@@ -820,9 +892,14 @@ std::optional<QRect> clickForBox(Child &game, const Window &w, QPoint at, const 
                         .arg(b)
                         .arg(l)
                         .arg(r)};
+        const QPoint off = frame.center() - w.square.center();
+        if (boxesCentredOverGame && (std::abs(off.x()) > 2 || std::abs(off.y()) > 2))
+            return {"the box opens at " + str(frame.topLeft()) + ", its centre " + str(off) +
+                    " from the game's at " + str(w.square.topLeft())};
         return {};
     });
-    check(what, wrong);
+    check(what + (wrong.isEmpty() && boxesCentredOverGame ? ", centred over the game at " + str(frame.topLeft()) : ""),
+          wrong);
     return wrong.isEmpty() ? std::optional(frame) : std::nullopt;
 }
 
@@ -1083,11 +1160,11 @@ bool startCompositor(Child &compositor, const char *program)
 
 /// Between black and the desktop's colour, as an antialiased edge over the
 /// desktop blends them: every channel the same fraction of the desktop's.
-bool blendsDesktopWithBlack(QRgb c)
+bool blendsDesktopWithBlack(QRgb c, QPoint p)
 {
-    const double k = qGreen(c) / double(qGreen(desktopColour));
-    return k > 0 && k < 1 && qAbs(qRed(c) - k * qRed(desktopColour)) <= 3 &&
-           qAbs(qBlue(c) - k * qBlue(desktopColour)) <= 3;
+    const QRgb d = desktopAt(p);
+    const double k = qGreen(c) / double(qGreen(d));
+    return k > 0 && k < 1 && qAbs(qRed(c) - k * qRed(d)) <= 3 && qAbs(qBlue(c) - k * qBlue(d)) <= 3;
 }
 
 /// Smooth all round: in each of the eight octants, the pixels within 3 of
@@ -1103,7 +1180,7 @@ Judge rimBlends(const Window &w)
         for (int y = qFloor(centre.y() - r - 4); y <= qCeil(centre.y() + r + 4); ++y)
             for (int x = qFloor(centre.x() - r - 4); x <= qCeil(centre.x() + r + 4); ++x) {
                 const double dx = x + 0.5 - centre.x(), dy = centre.y() - (y + 0.5);
-                if (qAbs(std::hypot(dx, dy) - r) > 3 || underPointer(x, y) || !blendsDesktopWithBlack(pixelAt(img, {x, y})))
+                if (qAbs(std::hypot(dx, dy) - r) > 3 || underPointer(x, y) || !blendsDesktopWithBlack(pixelAt(img, {x, y}), {x, y}))
                     continue;
                 const double deg = qRadiansToDegrees(std::atan2(dy, dx));
                 ++blended[static_cast<size_t>(std::fmod(deg + 360, 360) / 45) % 8];
@@ -1174,6 +1251,45 @@ void checkFarBucket(Child &game, const Window &w)
               awaitScreen(game, colours(w, {{301, 301, "bucket 6,6", blue}})));
 }
 
+/// Waits until a desktop that is not one colour is drawn and stands still,
+/// and keeps it as the backdrop. The pointer's sprite is left out: where it
+/// hangs in the corner it waits in, the picture comes from the other corner.
+QStringList takeBackdrop(Child &server)
+{
+    QImage last;
+    const QStringList wrong = awaitScreen(
+        server,
+        [&](const QImage &img) -> QStringList {
+            const QPoint away(screenW * 3 / 4, screenH / 4);
+            if (pixelAt(img, away) == black)
+                return {"the screen at " + str(away) + " is still black"};
+            const bool still = img == last;
+            last = img;
+            return still ? QStringList() : QStringList{"the screen still changes"};
+        },
+        startPatience);
+    if (!wrong.isEmpty())
+        return wrong;
+    const QPoint corner(screenW - 1, screenH - 1);
+    const auto settled = [&] {
+        QThread::msleep(300);
+        return grabScreen();
+    };
+    if (!input(moveTo(corner), corner))
+        return {"the pointer could not be moved"};
+    QImage picture = settled();
+    if (!input(moveTo({0, 0}), {0, 0}))
+        return {"the pointer could not be moved"};
+    const QImage other = settled();
+    pointer = corner;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (underPointer(x, y))
+                picture.setPixel(x, y, other.pixel(x, y));
+    backdrop = picture;
+    return input(moveTo(park), park) ? QStringList() : QStringList{"the pointer could not be moved"};
+}
+
 int runTest(const Desktop &desktop, const QString &scale, const QString &program, const QStringList &command,
             int &argc, char **argv)
 {
@@ -1217,12 +1333,14 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
 
     QProcessEnvironment gameEnv = toolEnv;
     gameEnv.insert("QT_QPA_PLATFORM", desktop.platform);
-    if (!scale.isEmpty())
+    if (!scale.isEmpty() && desktop.server != Server::Mutter)
         gameEnv.insert("QT_SCALE_FACTOR", scale);
+    boxesCentredOverGame = desktop.centresWindows;
 
     Child weston("weston");
     Child compositor(desktop.compositor ? desktop.compositor : "compositor");
     Child sway("sway");
+    Child mutter("mutter");
     SessionUser user;
     QTemporaryDir userRuntime(QDir::tempPath() + "/plokko-e2e-user-XXXXXX");
     if (desktop.server == Server::Xvfb) {
@@ -1251,6 +1369,14 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
                                           {"XDG_RUNTIME_DIR", userRuntime.path()},
                                           {"HOME", userRuntime.path()}})
             gameEnv.insert(name, value);
+    } else if (desktop.server == Server::Mutter) {
+        const std::optional<QString> socket = startMutter(mutter, runtime.path(), scale);
+        if (!socket) {
+            fail("mutter did not start; it said:\n" + QString::fromUtf8(mutter.output()));
+            return 1;
+        }
+        gameEnv.remove("DISPLAY");
+        gameEnv.insert("WAYLAND_DISPLAY", *socket);
     } else {
         const QString socket = "plokko-e2e";
         const std::optional<QString> xdisplay =
@@ -1268,9 +1394,12 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
         }
     }
     // On the bare Xvfb at once; weston's output once its shell is up.
-    Child &server = desktop.server == Server::Xvfb ? xvfb : desktop.server == Server::Sway ? sway : weston;
+    Child &server = desktop.server == Server::Xvfb     ? xvfb
+                    : desktop.server == Server::Sway   ? sway
+                    : desktop.server == Server::Mutter ? mutter
+                                                       : weston;
     const QPoint away(screenW * 3 / 4, screenH / 4); // where no pointer starts
-    QStringList desktopWrong = awaitScreen(
+    QStringList desktopWrong = desktop.server == Server::Mutter ? takeBackdrop(mutter) : awaitScreen(
         server,
         [&](const QImage &img) -> QStringList {
             if (pixelAt(img, away) == desktopColour)
@@ -1292,7 +1421,8 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
             return wrong;
         });
     }
-    check(QString("the %1 desktop shows its colour").arg(desktop.name), desktopWrong);
+    check(QString("the %1 desktop shows its %2").arg(desktop.name, backdrop.isNull() ? "colour" : "backdrop"),
+          desktopWrong);
     if (!desktopWrong.isEmpty())
         return 1;
 
@@ -1341,6 +1471,14 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
           appeared);
     if (!appeared.isEmpty())
         return 1;
+    if (desktop.centresWindows) {
+        const QPoint centred((screenW - side) / 2, (screenH - side) / 2);
+        const QPoint off = w.square.topLeft() - centred;
+        if (std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2)
+            pass("the window opens centred on the screen, at " + str(w.square.topLeft()));
+        else
+            fail("the window opens at " + str(w.square.topLeft()) + ", centred would be " + str(centred));
+    }
     parkAwayFrom(w.square);
     if (!parkPointer())
         return 1;
@@ -1348,7 +1486,7 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
         checkX11Window(game, w);
     if (desktop.server == Server::Xvfb)
         checkClicksThroughCorners(game, w);
-    if (desktop.compositor || desktop.server == Server::Weston)
+    if (desktop.compositor || desktop.server == Server::Weston || desktop.server == Server::Mutter)
         check("the rim blends the desktop with black all round", awaitScreen(game, rimBlends(w)));
     if (desktop.server == Server::Xwayland)
         checkXwaylandPointer(gameEnv.value("DISPLAY"), w);
@@ -1419,7 +1557,7 @@ int runTest(const Desktop &desktop, const QString &scale, const QString &program
 
 int usage()
 {
-    std::fprintf(stderr, "usage: test_e2e --desktop x11|wayland|xwayland|xcompmgr|sway [--scale S] [path-to-program]\n"
+    std::fprintf(stderr, "usage: test_e2e --desktop x11|wayland|xwayland|xcompmgr|sway|mutter [--scale S] [path-to-program]\n"
                          "       test_e2e --desktop NAME --run COMMAND [ARG...]\n");
     return 2;
 }
