@@ -468,10 +468,9 @@ public:
     void opened(const GtkShell &gtk)
     {
         release();
+        QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
         QWindow *handle = window.windowHandle();
-        auto *surface = handle ? static_cast<wl_proxy *>(QGuiApplication::platformNativeInterface()->nativeResourceForWindow(
-                                     "surface", handle))
-                               : nullptr;
+        auto *surface = handle ? static_cast<wl_proxy *>(native->nativeResourceForWindow("surface", handle)) : nullptr;
         if (!surface)
             return;
         shell = &gtk;
