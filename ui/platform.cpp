@@ -253,18 +253,28 @@ private:
         if (!xcb)
             return; // Qt's own mask, then: the bounding shape alone
         x = xConnection();
-        noShadow = atom("_COMPTON_SHADOW");
-        // The screen number names the selection: the index of the window's root.
-        const auto cookie = xcb->get_geometry(x, static_cast<xcb_drawable_t>(window.winId()));
+        // Asked at once and answered in one round trip: the window's root,
+        // whose index among the screens names the selection, and the atoms,
+        // the selection's for every screen.
+        const auto geometryAsked = xcb->get_geometry(x, static_cast<xcb_drawable_t>(window.winId()));
+        const auto noShadowAsked = internAtom("_COMPTON_SHADOW");
+        std::vector<xcb_window_t> roots;
+        std::vector<xcb_intern_atom_cookie_t> selectionsAsked;
+        for (auto it = xcb->setup_roots_iterator(xcb->get_setup(x)); it.rem; xcb->screen_next(&it)) {
+            selectionsAsked.push_back(internAtom("_NET_WM_CM_S" + QByteArray::number(qsizetype(roots.size()))));
+            roots.push_back(it.data->root);
+        }
         const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-            xcb->get_geometry_reply(x, cookie, nullptr), &std::free);
+            xcb->get_geometry_reply(x, geometryAsked, nullptr), &std::free);
+        noShadow = atomOf(noShadowAsked);
+        std::vector<xcb_atom_t> selections;
+        for (const auto &asked : selectionsAsked)
+            selections.push_back(atomOf(asked));
         if (!geometry)
             return;
-        int screen = 0;
-        for (auto it = xcb->setup_roots_iterator(xcb->get_setup(x)); it.rem; xcb->screen_next(&it), ++screen)
-            if (it.data->root == geometry->root)
-                break;
-        compositorSelection = atom("_NET_WM_CM_S" + QByteArray::number(screen));
+        for (std::size_t screen = 0; screen < roots.size(); ++screen)
+            if (roots[screen] == geometry->root)
+                compositorSelection = selections[screen];
         if (compositorSelection == XCB_NONE)
             return;
         const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
@@ -283,11 +293,15 @@ private:
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
-    xcb_atom_t atom(const QByteArray &name) const
+    xcb_intern_atom_cookie_t internAtom(const QByteArray &name) const
+    {
+        return xcb->intern_atom(x, false, static_cast<std::uint16_t>(name.size()), name.constData());
+    }
+
+    xcb_atom_t atomOf(xcb_intern_atom_cookie_t asked) const
     {
         const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb->intern_atom_reply(x, xcb->intern_atom(x, false, name.size(), name.constData()), nullptr),
-            &std::free);
+            xcb->intern_atom_reply(x, asked, nullptr), &std::free);
         return reply ? reply->atom : XCB_NONE;
     }
 
