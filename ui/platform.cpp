@@ -99,6 +99,13 @@ xcb_connection_t *xConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+/// Puts the address of `name` in `library` into `to`; false where it is missing.
+template <typename T> bool lookUp(void *library, const char *name, T &to)
+{
+    to = reinterpret_cast<T>(::dlsym(library, name));
+    return to != nullptr;
+}
+
 /// The few xcb calls the shape needs, looked up in the libraries Qt's xcb
 /// plugin runs on. Linked, they would be loaded on Wayland too, where
 /// nothing calls them: five libraries more to load before the first frame.
@@ -134,8 +141,7 @@ const XcbCalls *xcbCalls()
             return std::nullopt;
         bool found = true;
         const auto take = [&found](auto &call, void *library, const char *name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(::dlsym(library, name));
-            found = found && call;
+            found = lookUp(library, name, call) && found;
         };
         XcbCalls c{};
         take(c.get_setup, xcb, "xcb_get_setup");
@@ -446,8 +452,7 @@ const WaylandCalls *waylandCalls()
             return std::nullopt;
         bool found = true;
         const auto take = [&found, library](auto &call, const char *name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(::dlsym(library, name));
-            found = found && call;
+            found = lookUp(library, name, call) && found;
         };
         WaylandCalls c{};
         take(c.display_create_queue, "wl_display_create_queue");
