@@ -1077,7 +1077,9 @@ void checkQuit(Child &game, const Window &w)
     if (!input(moveTo(at) + shortPause + clickNow + shortPause + moveTo(park), park))
         return;
     if (!game.waitForEnd(std::chrono::milliseconds(closePatience).count()))
-        fail(QString("after a click on Ja at %1 %2 still runs").arg(str(at), game.name));
+        fail(QString("after a click on Ja at %1 %2 still runs, %3")
+                 .arg(str(at), game.name,
+                      frameOf(grabScreen()).isEmpty() ? "the box gone" : "the box still on the screen"));
     else if (!game.succeeded())
         fail("after a click on Ja " + game.name + " ended with " + game.ending());
     else

@@ -66,6 +66,11 @@ Picture *bild(QWidget *parent, const QString &art, int x, int y, int w, int h, c
 
 teimer::teimer(QWidget *parent) : Picture(parent)
 {
+    // Its paint covers it all: the face below need not be painted first.
+    // (Painting the face below every repainted bucket as well made the game
+    // hang now and then while quitting natively on Wayland under load, in
+    // Qt 6.4's plugin.)
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void teimer::malen()
@@ -99,6 +104,9 @@ void teimer::paintEvent(QPaintEvent *)
     const bool voll = gemalt_inhalt > 0 && (gemalt_farbe == 1 || gemalt_farbe == 2);
     const int m = voll ? durchmesser[std::min(gemalt_inhalt, klasse)] : 0;
     const int farbe = voll ? gemalt_farbe : 0;
+    // Opaque from its first frame on, so that a bucket repainted alone needs
+    // no face painted below it; the first frame paints the face whole, under
+    // a plain clip instead of one with a hole for every bucket.
     QPainter p(this);
     // At whole-number scales every bucket lies on whole device pixels, so the
     // few pictures a board can show are drawn once and copied: the first
@@ -127,9 +135,9 @@ void teimer::paintEvent(QPaintEvent *)
 void Face::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    // The buckets and counters above are see-through to the painter, so a
-    // bucket repainted means the face below it too: well inside the rim
-    // that is plain black, and needs no round edge worked out.
+    // The pictures above it are see-through, so a splash or the mascot
+    // repainted means the face below it too: well inside the rim that is
+    // plain black, and needs no round edge worked out.
     const QRectF dirty = event->rect();
     const QPointF centre = QRectF(rect()).center();
     const qreal inner = width() / 2.0 - 1;

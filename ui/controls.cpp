@@ -152,6 +152,7 @@ int digitsWidth(qsizetype count)
 NumberLabel::NumberLabel(QWidget *parent, const QColor &colour)
     : QWidget(parent), digits(QStringLiteral("0")), ink(colour)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent);
     resize(digitsWidth(1), digitHeight);
 }
 
