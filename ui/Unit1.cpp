@@ -104,9 +104,6 @@ void teimer::paintEvent(QPaintEvent *)
     const bool voll = gemalt_inhalt > 0 && (gemalt_farbe == 1 || gemalt_farbe == 2);
     const int m = voll ? durchmesser[std::min(gemalt_inhalt, klasse)] : 0;
     const int farbe = voll ? gemalt_farbe : 0;
-    // Opaque from its first frame on, so that a bucket repainted alone needs
-    // no face painted below it; the first frame paints the face whole, under
-    // a plain clip instead of one with a hole for every bucket.
     QPainter p(this);
     // At whole-number scales every bucket lies on whole device pixels, so the
     // few pictures a board can show are drawn once and copied: the first
