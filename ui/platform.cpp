@@ -99,6 +99,16 @@ xcb_connection_t *xConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+/// The helper of kind T that keeps watch over `window`, made on first use
+/// and owned by the window.
+template <typename T> T &watcherOf(QWidget &window)
+{
+    for (QObject *child : window.children())
+        if (auto *watcher = dynamic_cast<T *>(child))
+            return *watcher;
+    return *new T(window);
+}
+
 /// Puts the address of `name` in `library` into `to`; false where it is missing.
 template <typename T> bool lookUp(void *library, const char *name, T &to)
 {
@@ -198,14 +208,6 @@ public:
             window.setMask(region); // the shape on every window system until it is known
         if (window.testAttribute(Qt::WA_WState_Created))
             reshape();
-    }
-
-    static WindowShape &of(QWidget &window)
-    {
-        for (QObject *child : window.children())
-            if (auto *shape = dynamic_cast<WindowShape *>(child))
-                return *shape;
-        return *new WindowShape(window); // owned by the window
     }
 
 protected:
@@ -350,7 +352,7 @@ private:
 
 void SetWindowRgn(QWidget &window, const QRegion &region, bool redraw)
 {
-    WindowShape::of(window).setRegion(region);
+    watcherOf<WindowShape>(window).setRegion(region);
     if (redraw)
         window.update();
 }
@@ -534,14 +536,6 @@ public:
     }
     ~CentredOpening() override { release(); }
 
-    static CentredOpening &of(QWidget &window)
-    {
-        for (QObject *child : window.children())
-            if (auto *opening = dynamic_cast<CentredOpening *>(child))
-                return *opening;
-        return *new CentredOpening(window); // owned by the window
-    }
-
     void opened(const GtkShell &gtk)
     {
         release();
@@ -601,7 +595,7 @@ void AskToOpenCentred(QWidget &window)
     if (!onWayland())
         return;
     if (const GtkShell *gtk = gtkShell())
-        CentredOpening::of(window).opened(*gtk);
+        watcherOf<CentredOpening>(window).opened(*gtk);
 }
 
 namespace {
