@@ -22,7 +22,10 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "accessibility.h"
-#include "platform.h"
+#include "centredopening.h"
+#include "clock.h"
+#include "windowplacement.h"
+#include "windowshape.h"
 
 TForm1 *Form1 = nullptr;
 std::int32_t phase = 0;

@@ -13,7 +13,8 @@
 #include <QWindow>
 
 #include "accessibility.h"
-#include "platform.h"
+#include "centredopening.h"
+#include "windowplacement.h"
 
 GameDialog::GameDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
