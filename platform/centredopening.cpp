@@ -210,7 +210,7 @@ private:
 
 } // namespace
 
-void AskToOpenCentred(QWidget &window)
+void askToOpenCentred(QWidget &window)
 {
     if (!platform::onWayland())
         return;

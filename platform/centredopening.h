@@ -12,4 +12,4 @@ class QWidget;
 /// on its screen. Call right after showing it, before it first paints. Where
 /// the program places its own windows, or the compositor offers no way to
 /// ask, it does nothing.
-void AskToOpenCentred(QWidget &window);
+void askToOpenCentred(QWidget &window);

@@ -12,7 +12,7 @@
 
 #include "native.h"
 
-bool StartSystemMove(QWidget &window, Qt::MouseButton button)
+bool startSystemMove(QWidget &window, Qt::MouseButton button)
 {
     // X11 window managers are told the drag is on button 1; a Wayland
     // compositor follows whichever button was pressed.
@@ -28,12 +28,12 @@ QPoint centredOn(const QScreen &screen, QSize size)
     return {g.x() + (g.width() - size.width()) / 2, g.y() + (g.height() - size.height()) / 2};
 }
 
-bool CanPlaceWindows()
+bool canPlaceWindows()
 {
     return !platform::onWayland();
 }
 
-void BringBackOnTop(QWidget &box)
+void bringBackOnTop(QWidget &box)
 {
     box.raise();
     box.activateWindow();
