@@ -9,9 +9,10 @@
 #include <QApplication>
 
 #include "artwork.h"
-#include "platform.h"
+#include "displayguard.h"
 #include "session.h"
 #include "windows.h"
+#include "windowsystem.h"
 
 int main(int argc, char *argv[])
 {

@@ -33,8 +33,8 @@ protected:
 
 int main(int argc, char *argv[])
 {
-    // The game's own settings before its application starts (ui/platform.cpp,
-    // ui/session.cpp), without linking what the game links.
+    // The game's own settings before its application starts (platform/),
+    // without linking what the game links.
     setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
     noSessionBusAutolaunch();
     QApplication app(argc, argv);

@@ -6,7 +6,7 @@
 // answered through the boxes' test seam.
 #include <QtTest>
 
-#include "platform.h"
+#include "clock.h"
 #include "windows.h"
 
 Q_DECLARE_METATYPE(DialogResult)

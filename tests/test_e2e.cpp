@@ -69,7 +69,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform.h"
+#include "windowsystem.h"
 
 #ifndef PLOKKO_PROGRAM
 #define PLOKKO_PROGRAM "plokko"

@@ -10,8 +10,8 @@
 
 #include "Unit1.h"
 #include "artwork.h"
+#include "clock.h"
 #include "paint_counter.h"
-#include "platform.h"
 
 namespace {
 

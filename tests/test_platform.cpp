@@ -21,7 +21,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform.h"
+#include "displayguard.h"
+#include "windowsystem.h"
 
 namespace {
 

@@ -22,7 +22,10 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "accessibility.h"
-#include "platform.h"
+#include "centredopening.h"
+#include "clock.h"
+#include "windowplacement.h"
+#include "windowshape.h"
 
 TForm1 *Form1 = nullptr;
 std::int32_t phase = 0;
@@ -234,7 +237,7 @@ void TForm1::showEvent(QShowEvent *event)
         return;
     // Nothing may be left to a window manager where there may be none; only
     // a Wayland compositor insists on placing the window itself.
-    if (const QScreen *s = screen(); s && CanPlaceWindows())
+    if (const QScreen *s = screen(); s && canPlaceWindows())
         move(centredOn(*s, size()));
     activated = true;
     FormActivate();
@@ -244,7 +247,7 @@ void TForm1::setVisible(bool visible)
 {
     QWidget::setVisible(visible);
     if (visible)
-        AskToOpenCentred(*this);
+        askToOpenCentred(*this);
 }
 
 void TForm1::FormActivate()
@@ -389,7 +392,7 @@ void TForm1::FormMouseDown(QMouseEvent *event)
         return;
     // Wherever the window system can move the window, it does: on Wayland
     // only it may, and a window manager keeps the window's shape intact.
-    if (StartSystemMove(*this, event->button()) || !CanPlaceWindows()) {
+    if (startSystemMove(*this, event->button()) || !canPlaceWindows()) {
         ziehen = false; // where only the compositor may move it, we cannot
         return;
     }

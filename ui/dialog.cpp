@@ -13,7 +13,8 @@
 #include <QWindow>
 
 #include "accessibility.h"
-#include "platform.h"
+#include "centredopening.h"
+#include "windowplacement.h"
 
 GameDialog::GameDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -74,7 +75,7 @@ void GameDialog::setVisible(bool visible)
             if (QWindow *w = windowHandle())
                 w->setTransientParent(owner->window()->windowHandle());
         }
-        if (CanPlaceWindows()) {
+        if (canPlaceWindows()) {
             // The owner's screen, not the active window's: with no window
             // manager there is no active window once a box has closed.
             if (!placed) {
@@ -89,7 +90,7 @@ void GameDialog::setVisible(bool visible)
     }
     QDialog::setVisible(visible);
     if (visible)
-        AskToOpenCentred(*this);
+        askToOpenCentred(*this);
 }
 
 void GameDialog::done(int r)
@@ -185,7 +186,7 @@ void GameDialog::ownerFocused(QWindow *window)
         return;
     for (const QPointer<QWidget> &w : owners)
         if (w && w->windowHandle() == window) {
-            BringBackOnTop(*this);
+            bringBackOnTop(*this);
             return;
         }
 }

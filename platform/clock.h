@@ -1,0 +1,16 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The millisecond clock the mascot runs on. It is monotonic and 64 bits
+// wide, so the mascot never freezes however long the machine has been up;
+// tests replace it to step time by hand.
+#pragma once
+
+#include <cstdint>
+
+/// Milliseconds on a monotonic clock.
+std::int64_t GetTickCount64();
+
+/// Replaces the clock (nullptr restores the real one). For tests.
+void setTickSource(std::int64_t (*source)());

@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Moving and placing windows. The windows ask here what the window system
+// allows instead of testing its name themselves.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <Qt>
+
+class QScreen;
+class QWidget;
+
+/// Hands a drag that `button` started on the window to the window system, so
+/// that it moves the window with the pointer. False where it declines (an X
+/// server with no window manager): the caller then moves the window itself.
+bool startSystemMove(QWidget &window, Qt::MouseButton button);
+
+/// The top-left corner of a window of `size` centred on `screen`.
+QPoint centredOn(const QScreen &screen, QSize size);
+
+/// Whether the program may place its own windows. A Wayland compositor
+/// places every window itself and ignores the program's moves.
+bool canPlaceWindows();
+
+/// Puts an open modal box back above the game and gives it the focus, after
+/// the window system gave them to a window the box blocks. Where asking is
+/// not enough, the box is shown anew a moment later, unless it has the focus
+/// back by then or the player went to another program.
+void bringBackOnTop(QWidget &box);

@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Which window system the game runs on, decided before the application
+// starts: probing what answers, and choosing.
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <functional>
+
+/// Whether a Wayland compositor answers on the socket that `env` names
+/// (WAYLAND_DISPLAY, or wayland-0, under XDG_RUNTIME_DIR) within `timeoutMs`:
+/// a stale variable, a socket of some other service, or one that never
+/// answers is no compositor.
+bool waylandCompositorAnswers(const QProcessEnvironment &env, int timeoutMs = 500);
+
+/// Whether an X server listens on the local socket of DISPLAY. A display on
+/// another host is taken on trust.
+bool x11DisplayAnswers(const QProcessEnvironment &env);
+
+/// The Qt platform to set in QT_QPA_PLATFORM, decided from the environment
+/// before the application starts; empty keeps what is set. Natively on
+/// Wayland wherever a compositor answers, on every desktop alike; X11
+/// otherwise. A platform the player names in QT_QPA_PLATFORM is kept.
+QByteArray chooseWindowSystem(const QProcessEnvironment &env,
+                              const std::function<bool(const QProcessEnvironment &)> &compositorAnswers);
+
+/// Applies chooseWindowSystem to this process. Call before the application.
+void applyWindowSystemChoice();
+
+/// Keeps Qt from preparing window decorations, which no window of the game
+/// has; on Wayland that spares the GL stack. Call before the application.
+void noWindowDecorations();
+
+/// The Qt platforms installed here, as Qt's plugins name themselves.
+QStringList installedPlatforms();
