@@ -52,6 +52,8 @@ const XcbCalls *xcbCalls()
         take(c.request_check, xcb, "xcb_request_check");
         take(c.query_tree, xcb, "xcb_query_tree");
         take(c.query_tree_reply, xcb, "xcb_query_tree_reply");
+        take(c.query_pointer, xcb, "xcb_query_pointer");
+        take(c.query_pointer_reply, xcb, "xcb_query_pointer_reply");
         take(c.ungrab_pointer, xcb, "xcb_ungrab_pointer");
         take(c.send_event, xcb, "xcb_send_event");
         take(c.flush, xcb, "xcb_flush");

@@ -39,6 +39,8 @@ struct XcbCalls {
     decltype(&::xcb_request_check) request_check;
     decltype(&::xcb_query_tree) query_tree;
     decltype(&::xcb_query_tree_reply) query_tree_reply;
+    decltype(&::xcb_query_pointer) query_pointer;
+    decltype(&::xcb_query_pointer_reply) query_pointer_reply;
     decltype(&::xcb_ungrab_pointer) ungrab_pointer;
     decltype(&::xcb_send_event) send_event;
     decltype(&::xcb_flush) flush;
