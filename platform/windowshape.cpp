@@ -7,6 +7,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <QtMath>
@@ -59,7 +60,10 @@ QRegion grown(const QRegion &region, int by)
 /// xfwm4, awesome) shapes the frame after the window's bounding shape and
 /// knows nothing of its input shape, so without one the frame's square would
 /// take the clicks on the corners; and picom draws its shadow after the
-/// frame's shape. A compositing manager owns the selection _NET_WM_CM_S<screen>
+/// frame's shape. Not so on Xwayland, which always composites: the
+/// compositor's X window manager (weston's, mutter's, KWin's) frames the
+/// window in a shadow of its own that a bounding shape would bare in the
+/// corners. A compositing manager owns the selection _NET_WM_CM_S<screen>
 /// while it runs (every Xwayland's window manager does), and XFixes reports
 /// when that changes, so the shape follows a compositor started or stopped
 /// while the game runs.
@@ -151,6 +155,9 @@ private:
         const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
             xcb->get_geometry_reply(x, geometryAsked, nullptr), &std::free);
         noShadow = atomOf(noShadowAsked);
+        // Xwayland names its outputs, Qt's screens there, XWAYLAND0 and on.
+        const QScreen *screen = window.screen();
+        onXwayland = screen && screen->name().startsWith(QLatin1String("XWAYLAND"));
         std::vector<xcb_atom_t> selections;
         for (const auto &asked : selectionsAsked)
             selections.push_back(atomOf(asked));
@@ -194,16 +201,17 @@ private:
             return;
         const qreal scale = window.devicePixelRatioF();
         const QRegion pixels = scaledRegion(region, scale);
-        if (composited) {
+        if (!composited) {
+            window.setMask(region); // Qt sets the bounding shape
+        } else {
             window.clearMask(); // Qt's bounding shape, which would cut the rim at whole pixels
             // Measured under xcompmgr: the antialiased ellipse reaches two
-            // pixels past the region at scale 1 and three at 1.25 to 2, a
+            // pixels past the region at scale 1 and three at 1.25 to 2: a
             // pixel of the window's own past the pixels whose centres lie
             // inside it, and one more where the scaled edges are rounded.
             const int rim = qCeil(scale) + 1;
-            setShape(XCB_SHAPE_SK_BOUNDING, grown(pixels, rim) & QRect(QPoint(), window.size() * scale));
-        } else {
-            window.setMask(region); // Qt sets the bounding shape
+            if (!onXwayland)
+                setShape(XCB_SHAPE_SK_BOUNDING, grown(pixels, rim) & QRect(QPoint(), window.size() * scale));
         }
         setShape(XCB_SHAPE_SK_INPUT, pixels);
         noShadowOnFrame();
@@ -257,6 +265,7 @@ private:
     xcb_atom_t noShadow = XCB_NONE;
     std::uint8_t ownerChanged = 0; // XFixes' selection-notify event code, 0 without XFixes
     bool composited = false;
+    bool onXwayland = false;
 };
 
 } // namespace
