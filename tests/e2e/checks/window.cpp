@@ -86,8 +86,8 @@ void checkX11Window(Play &p)
 }
 
 /// On the Xvfb the X server says which window each point belongs to: outside
-/// the circle the root window, so that a click there reaches the desktop;
-/// inside it the game's.
+/// the circle whatever lies below, so that a click there reaches it; inside
+/// it the game's.
 void checkClicksThroughCorners(Play &p)
 {
     const Ran found = run({"xdotool", "search", "--onlyvisible", "--name", "^Plokko!$"}, &p.game);
@@ -125,7 +125,7 @@ void checkClicksThroughCorners(Play &p)
             wrong << QString("%1 at window (%2,%3) belongs to %4").arg(places[i].what).arg(places[i].x).arg(places[i].y)
                          .arg(onGame ? "the game's window" : "window " + m.captured(1));
     }
-    check("the corners pass the pointer to the desktop, the circle keeps it", wrong);
+    check("the corners pass the pointer on to what lies below, the circle keeps it", wrong);
 }
 
 /// Between black and the desktop's colour, as an antialiased edge over the
