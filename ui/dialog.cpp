@@ -43,12 +43,6 @@ DialogResult GameDialog::ShowModal()
     answer = DialogResult::Cancel;
     show();
     activateWindow();
-    if (testAnswer) {
-        answer = testAnswer(*this);
-        hide();
-        return answer;
-    }
-
     watchOwners();
     hadFocus = QGuiApplication::focusWindow() == windowHandle(); // the box is shown, so it has a handle
     focusWatch = connect(qApp, &QGuiApplication::focusWindowChanged, this, &GameDialog::ownerFocused);

@@ -16,7 +16,6 @@
 #include <QDialog>
 #include <QPointer>
 
-#include <functional>
 #include <vector>
 
 #include "controls.h"
@@ -30,11 +29,6 @@ enum class DialogResult { Cancel, Ok, Yes, No };
 class GameDialog : public QDialog {
     Q_OBJECT
 public:
-    /// For tests: when set, ShowModal shows the box, asks this function for
-    /// the answer instead of running the modal loop, hides the box and
-    /// returns the answer.
-    static inline std::function<DialogResult(GameDialog &)> testAnswer;
-
     explicit GameDialog(QWidget *parent = nullptr);
     ~GameDialog() override;
 
@@ -48,10 +42,6 @@ public:
     /// The window the box belongs to: it opens centred on that window's
     /// screen, and the window system keeps it above that window.
     void setOwner(QWidget *window) { owner = window; }
-
-    /// Where the box appears: the centre of the owner's screen, fixed by the
-    /// first showing. Empty where the window system places windows itself.
-    QPoint placement() const { return place; }
 
     void setVisible(bool visible) override;
 
