@@ -878,7 +878,6 @@ private slots:
     {
         QFETCH(QString, how);
         TForm1 form1;
-        Form1 = &form1;
         TForm2 form2;
         Form2 = &form2;
         form1.show();
@@ -917,7 +916,6 @@ private slots:
                 QCoreApplication::quit();
         });
         const int status = runApplication();
-        Form1 = nullptr;
         Form2 = nullptr;
         QCOMPARE(status, 0);
         QCOMPARE(announced, QStringLiteral("Spieler 1"));

@@ -27,7 +27,6 @@
 #include "windowplacement.h"
 #include "windowshape.h"
 
-TForm1 *Form1 = nullptr;
 std::int32_t phase = 0;
 std::int64_t zeit = 0;
 bool ziehen = false;

@@ -72,6 +72,14 @@ private:
 
 } // namespace
 
+QFont lettering(int pixelSize)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixelSize);
+    f.setBold(true);
+    return f;
+}
+
 ClickDetector::ClickDetector()
 {
     PressHistory::watch();
@@ -189,10 +197,7 @@ void NumberLabel::paintEvent(QPaintEvent *)
 TextLabel::TextLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &colour)
     : QLabel(parent)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixelSize);
-    f.setBold(true);
-    setFont(f);
+    setFont(lettering(pixelSize));
     // No background of its own: the box behind is black anyway, and labels
     // that overlap (the winner box's two lines) must not cut each other's
     // ascenders and descenders.

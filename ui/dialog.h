@@ -18,6 +18,7 @@
 
 #include <vector>
 
+#include "boxcolours.h"
 #include "controls.h"
 
 class QEventLoop;
@@ -50,7 +51,7 @@ public:
 
 protected:
     /// The grey of the boxes' texts.
-    static QColor grau() { return {128, 128, 128}; }
+    static QColor grau() { return boxTextGrey; }
 
     /// Sizes the box in 96-dpi pixels.
     void setDesignSize(int w, int h) { setFixedSize(px(w), px(h)); }
