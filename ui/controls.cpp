@@ -23,9 +23,9 @@ QColor ausBgr(std::uint32_t bgr)
 namespace {
 
 // Every left press the window system delivers to any of the game's windows,
-// to tell the second press of a double click wherever it lands. Qt pairs
-// presses itself, but newer Qt (6.11) no longer across windows: the press
-// that wins the game and one on the winner box's OK right under it.
+// to tell the second press of a double click wherever it lands. Qt 6.11
+// pairs presses only within one window, not the press that wins the game
+// with one on the winner box's OK right under it.
 class PressHistory : public QObject {
 public:
     using QObject::QObject;
