@@ -8,6 +8,7 @@
 // first, then the four dialogs, created hidden and reused.
 #include <QApplication>
 
+#include "accessibility.h"
 #include "artwork.h"
 #include "platform.h"
 #include "session.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(artIcon());
 
     GameWindows windows;
+    installAccessibility(windows);
     windows.form1.show();
     return QApplication::exec();
 }

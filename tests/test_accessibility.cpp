@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 
+#include "accessibility.h"
 #include "windows.h"
 
 namespace {
@@ -53,6 +54,7 @@ private slots:
     void init()
     {
         windows = std::make_unique<GameWindows>();
+        installAccessibility(*windows);
         form = &windows->form1;
         GameDialog::testAnswer = [](GameDialog &) { return DialogResult::Ok; };
         form->show();

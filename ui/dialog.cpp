@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "accessibility.h"
 #include "platform.h"
 
 GameDialog::GameDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -26,7 +25,6 @@ GameDialog::GameDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
-    installAccessibility();
 }
 
 GameDialog::~GameDialog()
