@@ -280,7 +280,7 @@ public:
 };
 
 /// A box: a dialog named by its heading and described by its text, which a
-/// reader speaks as the box opens.
+/// reader speaks as the box opens; the winner box tells the move that won.
 class Box : public QAccessibleWidget {
 public:
     explicit Box(GameDialog *d) : QAccessibleWidget(d, QAccessible::Dialog) {}
@@ -290,8 +290,12 @@ public:
         const auto &box = static_cast<const GameDialog &>(*widget());
         if (t == QAccessible::Name)
             return box.heading();
-        if (t == QAccessible::Description)
+        if (t == QAccessible::Description) {
+            if (qobject_cast<const TForm2 *>(&box) && Form1)
+                if (const MoveAnnouncer *announcer = MoveAnnouncer::of(*Form1))
+                    return announcer->endingMove();
             return box.message();
+        }
         return QAccessibleWidget::text(t);
     }
     QAccessibleInterface *childAt(int x, int y) const override { return obenAn(*this, x, y); }

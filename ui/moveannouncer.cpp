@@ -2,8 +2,10 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The sentence comes last, once every control has reported its change: a
-// reader that looks at the board as it hears it finds it as described.
+// The sentence goes out before the controls report their changes: a reader
+// drops what comes amid a flood of events (Orca 43 ignores a notification
+// once a hundred events wait), and a move that locks or turns over the board
+// changes most of its 36 buckets.
 #include "moveannouncer.h"
 
 #include <QAccessible>
@@ -95,7 +97,8 @@ QString MoveAnnouncer::sentence(const teimer *poured) const
             said += taken == 0 ? QStringLiteral(" Überlauf: kein Eimer erobert.")
                                 : QStringLiteral(" Überlauf: %1 Eimer erobert.").arg(taken);
     }
-    said += aus ? QStringLiteral(" Das Spiel ist aus.") : QLatin1Char(' ') + spielerName(form.turnShown()) + QStringLiteral(" ist dran.");
+    if (!aus)
+        said += QLatin1Char(' ') + spielerName(form.turnShown()) + QStringLiteral(" ist dran.");
     return said;
 }
 
@@ -112,9 +115,14 @@ void MoveAnnouncer::moveShown(const teimer *poured)
         known = false;
         return;
     }
-    const QString said = sentence(poured);
+    // The winner box that opens next tells how the game ended: a sentence
+    // of its own would be cut short by the box, or lost to the flood of
+    // changes that comes with it.
+    if (spielAus())
+        lastMove = sentence(poured);
+    else
+        announce(form, sentence(poured));
     reportChanges();
-    announce(form, said);
 }
 
 void MoveAnnouncer::clickRefused(const teimer &bucket)

@@ -6,8 +6,8 @@
 //
 // Once a move is on screen whole, every bucket, counter and splash that it
 // changed reports the change, and one short German sentence sums the move
-// up: who poured where, what the overflow took, whose turn it is. A refused
-// click says why. Nothing is compared or sent while no assistive technology
+// up: who poured where, what the overflow took, whose turn it is; the move
+// that ends a game is told by the winner box. A refused click says why. Nothing is compared or sent while no assistive technology
 // listens, so then a move costs no more than the signal it hears.
 #pragma once
 
@@ -42,6 +42,8 @@ public:
     QString sentence(const teimer *poured) const;
     /// The sentence for a click the rules refused.
     static QString refusal(const teimer &bucket);
+    /// The sentence for the move that ended the last game, told by the winner box.
+    QString endingMove() const { return lastMove; }
 
 private:
     void moveShown(const teimer *poured);
@@ -62,4 +64,5 @@ private:
     tabelle<BucketSeen> buckets{};
     std::vector<QString> counts;
     int turn = 0;
+    QString lastMove; // of a finished game
 };
