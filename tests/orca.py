@@ -331,7 +331,7 @@ def play(program):
             ("player 1: bucket 1,1", bucket(1, 1), ["Spieler 1 füllt Spalte 1, Zeile 1. Spieler 2 ist dran."]),
             ("player 2: bucket 6,6", bucket(6, 6), ["Spieler 2 füllt Spalte 6, Zeile 6. Spieler 1 ist dran."]),
             ("player 1: bucket 1,1 again, which overflows into 2,1 and 1,2", bucket(1, 1),
-             ["Spieler 1 füllt Spalte 1, Zeile 1. Überlauf: kein Eimer erobert. Spieler 2 ist dran."]),
+             ["Spieler 1 füllt Spalte 1, Zeile 1. Überlauf. Spieler 2 ist dran."]),
             ("player 2: bucket 2,1, player 1's", bucket(2, 1), ["Dieser Eimer gehört Spieler 1."]),
             ("the help button", HELP_BUTTON,
              ["So funktioniert das Spiel dialog", "Die zwei Spieler müssen abwechselnd die Farbeimer füllen",
@@ -342,7 +342,8 @@ def play(program):
             ("player 1: bucket 1,1", bucket(1, 1), ["Spieler 1 füllt Spalte 1, Zeile 1. Spieler 2 ist dran."]),
             ("player 2: bucket 2,1", bucket(2, 1), ["Spieler 2 füllt Spalte 2, Zeile 1. Spieler 1 ist dran."]),
             ("player 1: bucket 1,1 again, which overflows and takes player 2's only bucket", bucket(1, 1),
-             ["Spieler 1 hat gewonnen! dialog", "Spieler 1 füllt Spalte 1, Zeile 1. Überlauf: 1 Eimer erobert."]),
+             ["Spieler 1 hat gewonnen! dialog",
+              "Spieler 1 füllt Spalte 1, Zeile 1. Überlauf: Spieler 2 verliert 1 Eimer."]),
             ("its OK", ("winner", OK_OFFSET["winner"]), ["Plokko! frame"]),
         ]:
             step(name, wanted, lambda: click_box(*action) if isinstance(action[0], str) else click_game(action))

@@ -80,7 +80,7 @@ QString MoveAnnouncer::sentence(const teimer *poured) const
     QString said = poured ? spielerName(mover) + QStringLiteral(" füllt Spalte %1, Zeile %2.").arg(poured->spalte).arg(poured->zeile)
                           : spielerName(mover) + QStringLiteral(" hat gezogen.");
     if (known) {
-        int others = 0, taken = 0; // changed besides the poured bucket, and taken from the opponent
+        int others = 0, lost = 0; // changed besides the poured bucket, and the opponent's no longer
         for (int s = 1; s <= felder; ++s)
             for (int z = 1; z <= felder; ++z) {
                 const BucketSeen before = buckets[s][z];
@@ -89,13 +89,14 @@ QString MoveAnnouncer::sentence(const teimer *poured) const
                     continue;
                 if (!poured || s != poured->spalte || z != poured->zeile)
                     ++others;
-                if (before.farbe == 3 - mover && now.farbe == mover)
-                    ++taken;
+                if (before.farbe == 3 - mover && now.farbe != 3 - mover)
+                    ++lost;
             }
         // Anything but the poured bucket changed: it overflowed.
         if (others > (poured ? 0 : 1))
-            said += taken == 0 ? QStringLiteral(" Überlauf: kein Eimer erobert.")
-                                : QStringLiteral(" Überlauf: %1 Eimer erobert.").arg(taken);
+            said += lost == 0 ? QStringLiteral(" Überlauf.")
+                              : QStringLiteral(" Überlauf: ") + spielerName(3 - mover)
+                                    + QStringLiteral(" verliert %1 Eimer.").arg(lost);
     }
     if (!aus)
         said += QLatin1Char(' ') + spielerName(form.turnShown()) + QStringLiteral(" ist dran.");

@@ -6,7 +6,7 @@
 //
 // Once a move is on screen whole, every bucket, counter and splash that it
 // changed reports the change, and one short German sentence sums the move
-// up: who poured where, what the overflow took, whose turn it is; the move
+// up: who poured where, what an overflow cost the opponent, whose turn it is; the move
 // that ends a game is told by the winner box. A refused click says why. Nothing is compared or sent while no assistive technology
 // listens, so then a move costs no more than the signal it hears.
 #pragma once
