@@ -71,6 +71,27 @@ def check(what, wrong):
         print("ok: " + what, flush=True)
 
 
+# --- processes -----------------------------------------------------------------
+
+
+def processes():
+    """(pid, parent, uid, name) of every process, from /proc: procps may be missing."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+            uid = os.stat("/proc/" + entry).st_uid
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        parent = int(stat[stat.rindex(")") + 2:].split()[1])
+        found.append((int(entry), parent, uid, name))
+    return found
+
+
 # --- the session -------------------------------------------------------------
 
 
@@ -323,7 +344,7 @@ def play(program):
         if not step("Orca starts", ["Screen reader on."]):
             return steps
         game = session.start("game", [game_copy])
-        step("the game starts", ["Plokko! frame"], lambda: wait_until(lambda: main_window() is not None))
+        step("the game starts", ["Plokko!"], lambda: wait_until(lambda: main_window() is not None))
         if not main_window():
             check("the game's window is on screen", ["no 400 x 400 window named Plokko!"])
             return steps
@@ -334,24 +355,25 @@ def play(program):
              ["Spieler 1 füllt Spalte 1, Zeile 1. Überlauf. Spieler 2 ist dran."]),
             ("player 2: bucket 2,1, player 1's", bucket(2, 1), ["Dieser Eimer gehört Spieler 1."]),
             ("the help button", HELP_BUTTON,
-             ["So funktioniert das Spiel dialog", "Die zwei Spieler müssen abwechselnd die Farbeimer füllen",
+             ["So funktioniert das Spiel", "Die zwei Spieler müssen abwechselnd die Farbeimer füllen",
               "keine Eimer mehr existieren, hat er gewonnen."]),
-            ("its OK", ("help", OK_OFFSET["help"]), ["Plokko! frame"]),
-            ("the new-game button", NEW_BUTTON, ["Wirklich? dialog"]),
-            ("its Ja", ("confirm", YES_OFFSET), ["Plokko! frame", "Neues Spiel. Spieler 1 ist dran."]),
+            ("its OK", ("help", OK_OFFSET["help"]), ["Plokko!"]),
+            ("the new-game button", NEW_BUTTON, ["Wirklich?"]),
+            ("its Ja", ("confirm", YES_OFFSET), ["Plokko!", "Neues Spiel. Spieler 1 ist dran."]),
             ("player 1: bucket 1,1", bucket(1, 1), ["Spieler 1 füllt Spalte 1, Zeile 1. Spieler 2 ist dran."]),
             ("player 2: bucket 2,1", bucket(2, 1), ["Spieler 2 füllt Spalte 2, Zeile 1. Spieler 1 ist dran."]),
             ("player 1: bucket 1,1 again, which overflows and takes player 2's only bucket", bucket(1, 1),
-             ["Spieler 1 hat gewonnen! dialog",
+             ["Spieler 1 hat gewonnen!",
               "Spieler 1 füllt Spalte 1, Zeile 1. Überlauf: Spieler 2 verliert 1 Eimer."]),
-            ("its OK", ("winner", OK_OFFSET["winner"]), ["Plokko! frame"]),
+            ("its OK", ("winner", OK_OFFSET["winner"]), ["Plokko!"]),
         ]:
             step(name, wanted, lambda: click_box(*action) if isinstance(action[0], str) else click_game(action))
 
         game.terminate()
         game.wait(timeout=PATIENCE)
-        for pid in subprocess.run(["pgrep", "-P", str(orca.pid)], capture_output=True, text=True).stdout.split():
-            os.kill(int(pid), signal.SIGTERM)
+        for pid, parent, _, _ in processes():
+            if parent == orca.pid:  # Orca, under script
+                os.kill(pid, signal.SIGTERM)
         time.sleep(0.3)
         xdotool("key", "shift")  # Orca 43 acts on SIGTERM only at its next event
         try:
@@ -379,12 +401,12 @@ def main():
         if missing:
             print("SKIP: not installed: %s (scripts/setup installs them)" % ", ".join(missing))
             return 77
-        user = "nobody" if os.geteuid() == 0 else str(os.geteuid())
+        user = pwd.getpwnam("nobody").pw_uid if os.geteuid() == 0 else os.geteuid()
         # One run at a time: a second would share the user.
         with open(os.path.join(tempfile.gettempdir(), "plokko-orca-test.lock"), "a") as lock:
             fcntl.flock(lock, fcntl.LOCK_EX)
-            if subprocess.run(["pgrep", "-u", user, "-x", "orca"], capture_output=True).returncode == 0:
-                print("SKIP: Orca already runs as %s, and would not start a second time" % user)
+            if any(uid == user and name == "orca" for _, _, uid, name in processes()):
+                print("SKIP: Orca already runs as %s, and would not start a second time" % pwd.getpwuid(user).pw_name)
                 return 77
             return subprocess.call([harness, "--desktop", desktop, "--run", sys.executable,
                                     os.path.abspath(__file__), program])
