@@ -104,9 +104,9 @@ public:
     void setVisible(bool visible) override;
 
 signals:
-    /// A new game (`poured` null) or an accepted click on `poured` is on
-    /// screen whole: after its chain reaction, and at the end of a game
-    /// before the winner box opens. Once per move.
+    /// A new game or an accepted click is on screen whole: after its chain
+    /// reaction, and at the end of a game before the winner box opens. Once
+    /// per move; `poured` is the bucket clicked, null for a new game.
     void moveShown(const teimer *poured);
     /// The rules refused a click on `bucket`; nothing changed.
     void clickRefused(const teimer &bucket);
