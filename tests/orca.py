@@ -179,11 +179,14 @@ class Speech:
     """The SPEECH OUTPUT lines of Orca's debug output, as they come."""
 
     LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'( |$|None|\{)")
+    # What tells why Orca said nothing: windows it saw, and events it let go.
+    WHY = re.compile(r"OBJECT EVENT: window|Ignoring|DELUGE|FLOOD|Not for active")
 
     def __init__(self, path):
         self.path = path
         self.offset = 0
         self.said = []  # (time, utterance)
+        self.why = []  # (len(said) then, line)
         self.partial = b""
 
     def read(self):
@@ -198,9 +201,12 @@ class Speech:
         lines = data.split(b"\n")
         self.partial = lines.pop()
         for line in lines:
-            m = self.LINE.search(line.decode("utf-8", "replace").replace("\r", ""))
+            text = line.decode("utf-8", "replace").replace("\r", "")
+            m = self.LINE.search(text)
             if m:
                 self.said.append((time.monotonic(), m.group(1)))
+            elif self.WHY.search(text):
+                self.why.append((len(self.said), text.strip()[:200]))
 
     def since(self, mark):
         self.read()
@@ -338,7 +344,7 @@ def play(program):
             ok, said = speech.step(mark, wanted)
             steps.append((name, said))
             check("%s: Orca says %s" % (name, " / ".join(repr(w) for w in wanted)),
-                  [] if ok else ["it said %r" % said])
+                  [] if ok else ["it said %r" % said] + [line for n, line in speech.why if n >= mark][-20:])
             return ok
 
         if not step("Orca starts", ["Screen reader on."]):
@@ -389,8 +395,10 @@ def play(program):
 
 
 def version():
-    out = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout.strip()
-    return out.split()[-1] if out else "?"
+    # Orca 43 prints its version alone, Orca 48 "Orca version 48.1, AT-SPI2 version: ..."
+    out = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+    found = re.search(r"\d+(\.\d+)+", out)
+    return found.group(0) if found else "?"
 
 
 def main():
