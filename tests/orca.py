@@ -127,6 +127,8 @@ class Session:
             "PULSE_SERVER": "unix:%s/pulse/native" % self.runtime,
             "QT_QPA_PLATFORM": "xcb",
         }
+        # Where the game is built with sanitizers, they report as they do everywhere.
+        self.env.update({k: v for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")})
 
     def start(self, name, argv):
         """Starts a program of the session; what it prints is kept for a failure."""
