@@ -5,8 +5,9 @@
 """What Orca says while the real game is played with the mouse.
 
 The screen reader runs as a blind player runs it: in a desktop session of its
-own (a private session bus, the accessibility bus, speech-dispatcher speaking
-into a PulseAudio sink that goes nowhere), with settings of its own. The game
+own (a private session bus, the accessibility bus, openbox handing out the
+focus, speech-dispatcher speaking into a PulseAudio sink that goes nowhere),
+with settings of its own. The game
 is played with real clicks through the X server, never the keyboard, and the
 test reads what Orca passes to its speech synthesiser from the "SPEECH OUTPUT"
 lines of its debug output. It prints what was said at each step, as a table.
@@ -15,8 +16,9 @@ Pitfalls this avoids:
 - Orca writes its debug file in blocks; given a terminal (script's) as that
   file, it writes line by line, so each line is read as it is spoken.
 - Orca refuses to start while another process named orca runs under the same
-  user, and --replace would kill them all: the session runs as a user of its
-  own (as root: an otherwise unused user id), or the test is skipped.
+  user, and --replace would kill them all: as root the session runs as
+  nobody, one run at a time; otherwise as the user, and the test is skipped
+  where Orca already runs for them.
 - Orca's key grabs make it drop the next input event: only the mouse plays.
 - Orca 43 acts on SIGTERM only at its next event: a harmless key follows it.
 - Without a sound sink, speech could hang Orca: PulseAudio gets a null sink.
@@ -57,7 +59,7 @@ HELP_BUTTON, NEW_BUTTON = (28, 184), (58, 214)
 OK_OFFSET = {"help": (204, 260), "winner": (84, 100)}  # the OK picture's centre in its box
 YES_OFFSET = (41, 49)  # "Ja" in the confirmation box
 BOX_WIDTH = {"help": 408, "winner": 163, "confirm": 154}
-SCALE = 1
+SCALE = 1  # the game's, on this desktop
 
 failures = 0
 
@@ -151,6 +153,14 @@ class Session:
         os.chown(path, self.uid, self.gid)
 
     def stop(self):
+        # Orca runs in a session of its own under script: its parent's group is not its own.
+        ours = {process.pid for _, process in self.children}
+        for pid, parent, _, _ in processes():
+            if parent in ours:
+                try:
+                    os.kill(pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
         for name, process in reversed(self.children):
             if process.poll() is None:
                 try:
