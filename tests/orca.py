@@ -27,6 +27,7 @@ Usage: orca.py --desktop x11 TEST_E2E PROGRAM
        (runs itself as: orca.py PROGRAM, on the desktop that test_e2e sets up)
 """
 
+import ctypes
 import fcntl
 import os
 import pwd
@@ -77,7 +78,8 @@ def check(what, wrong):
 
 
 def processes():
-    """(pid, parent, uid, name) of every process, from /proc: procps may be missing."""
+    """(pid, parent, uid, name) of every process, ended ones not yet reaped
+    among them (Orca counts those too), from /proc: procps may be missing."""
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -92,6 +94,24 @@ def processes():
         parent = int(stat[stat.rindex(")") + 2:].split()[1])
         found.append((int(entry), parent, uid, name))
     return found
+
+
+def adopt_orphans():
+    """Makes this process the parent of whatever its children leave behind
+    (Orca once script has gone, the accessibility bus once its starter has),
+    so that the session can end every process it started."""
+    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+
+
+def descendants():
+    """The processes this one started, and theirs, not yet reaped."""
+    table = processes()
+    ours = {os.getpid()}
+    while True:
+        more = {pid for pid, parent, _, _ in table if parent in ours} - ours
+        if not more:
+            return ours - {os.getpid()}
+        ours |= more
 
 
 # --- the session -------------------------------------------------------------
@@ -153,26 +173,24 @@ class Session:
         os.chown(path, self.uid, self.gid)
 
     def stop(self):
-        # Orca runs in a session of its own under script: its parent's group is not its own.
-        ours = {process.pid for _, process in self.children}
-        for pid, parent, _, _ in processes():
-            if parent in ours:
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            for pid in descendants():
                 try:
-                    os.kill(pid, signal.SIGTERM)
+                    os.kill(pid, sig)
                 except ProcessLookupError:
                     pass
-        for name, process in reversed(self.children):
-            if process.poll() is None:
+
+            def gone():
                 try:
-                    os.killpg(process.pid, signal.SIGTERM)
-                except ProcessLookupError:
+                    while os.waitpid(-1, os.WNOHANG)[0] > 0:  # orphans that ended
+                        pass
+                except ChildProcessError:
                     pass
-        for name, process in reversed(self.children):
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
+                return not descendants()
+            if wait_until(gone, 3):
+                break
+        for _, process in self.children:
+            process.poll()
 
 
 def wait_until(condition, patience=PATIENCE):
@@ -277,13 +295,17 @@ def box():
 
 
 def click(x, y):
-    # A move first and a pause: a press on a window the pointer has only
-    # just entered is one the game must see as the player makes it.
+    """Clicks as a hand does: the pointer comes to rest first, and the button
+    stays down a moment. Orca 43 takes the active window silently as it
+    handles a press: handled after the box that the click opens is active, it
+    would never announce the box."""
     xdotool("mousemove", x, y)
     time.sleep(0.15)
     xdotool("mousemove", x + 1, y)
     time.sleep(0.05)
-    xdotool("click", "1")
+    xdotool("mousedown", "1")
+    time.sleep(0.15)
+    xdotool("mouseup", "1")
 
 
 def click_in(window, point, design_width=400):
@@ -312,6 +334,7 @@ def bucket(s, z):
 
 
 def play(program):
+    adopt_orphans()
     root = tempfile.mkdtemp(prefix="plokko-orca-")
     session = Session(root)
     steps = []
@@ -425,7 +448,7 @@ def main():
         # One run at a time: a second would share the user.
         with open(os.path.join(tempfile.gettempdir(), "plokko-orca-test.lock"), "a") as lock:
             fcntl.flock(lock, fcntl.LOCK_EX)
-            if any(uid == user and name == "orca" for _, _, uid, name in processes()):
+            if not wait_until(lambda: not any(uid == user and name == "orca" for _, _, uid, name in processes()), 10):
                 print("SKIP: Orca already runs as %s, and would not start a second time" % pwd.getpwuid(user).pw_name)
                 return 77
             return subprocess.call([harness, "--desktop", desktop, "--run", sys.executable,

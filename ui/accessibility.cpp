@@ -342,7 +342,7 @@ void installAccessibility(GameWindows &windows)
 {
     static const bool installed = (QAccessible::installFactory(fabrik), true);
     Q_UNUSED(installed);
-    new MoveAnnouncer(windows.form1);
+    new MoveAnnouncer(windows.form1, windows.form2);
     prepareAnnouncements(windows.form1);
     for (QWidget *window : std::initializer_list<QWidget *>{&windows.form1, &windows.form2, &windows.form3,
                                                             &windows.form4, &windows.form5}) {

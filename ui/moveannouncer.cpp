@@ -9,6 +9,9 @@
 #include "moveannouncer.h"
 
 #include <QAccessible>
+#include <QEvent>
+
+#include <utility>
 
 #include "Unit1.h"
 #include "announce.h"
@@ -33,8 +36,9 @@ void ansagen(QObject *object, QAccessible::Event type)
 
 } // namespace
 
-MoveAnnouncer::MoveAnnouncer(TForm1 &window) : QObject(&window), form(window)
+MoveAnnouncer::MoveAnnouncer(TForm1 &window, QWidget &box) : QObject(&window), form(window), winnerBox(box)
 {
+    winnerBox.installEventFilter(this);
     for (NumberLabel *counter : form.findChildren<NumberLabel *>(Qt::FindDirectChildrenOnly))
         if (form.playerOf(*counter))
             counters.push_back(counter);
@@ -116,14 +120,26 @@ void MoveAnnouncer::moveShown(const teimer *poured)
         known = false;
         return;
     }
-    // The winner box that opens next tells how the game ended: a sentence
-    // of its own would be cut short by the box, or lost to the flood of
-    // changes that comes with it.
-    if (spielAus())
+    // The winner box that opens next tells how the game ended: a sentence of
+    // its own would be cut short by the box. The locked board reports its
+    // changes once the box has closed: a flood of them as it opens would
+    // have the reader drop the box's words.
+    if (spielAus()) {
         lastMove = sentence(poured);
-    else
-        announce(form, sentence(poured));
+        changesWaiting = true;
+        return;
+    }
+    announce(form, sentence(poured));
+    changesWaiting = false;
     reportChanges();
+}
+
+bool MoveAnnouncer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &winnerBox && event->type() == QEvent::Hide && std::exchange(changesWaiting, false)
+        && QAccessible::isActive())
+        reportChanges();
+    return QObject::eventFilter(watched, event);
 }
 
 void MoveAnnouncer::clickRefused(const teimer &bucket)

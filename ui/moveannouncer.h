@@ -28,8 +28,9 @@ class teimer;
 class MoveAnnouncer : public QObject {
     Q_OBJECT
 public:
-    /// Listens to `form`'s moves for as long as the form lives.
-    explicit MoveAnnouncer(TForm1 &form);
+    /// Listens to `form`'s moves for as long as the form lives; `winnerBox`
+    /// is the box that tells the end of a game.
+    MoveAnnouncer(TForm1 &form, QWidget &winnerBox);
 
     /// The announcer listening to `form`, if one does.
     static MoveAnnouncer *of(const TForm1 &form);
@@ -45,6 +46,9 @@ public:
     /// The sentence for the move that ended the last game, told by the winner box.
     QString endingMove() const { return lastMove; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void moveShown(const teimer *poured);
     void clickRefused(const teimer &bucket);
@@ -58,6 +62,8 @@ private:
     static BucketSeen seen(const teimer &bucket);
 
     TForm1 &form;
+    QWidget &winnerBox;
+    bool changesWaiting = false; // those of the move that ended the game
     std::vector<NumberLabel *> counters;
     std::array<QWidget *, 3> splashes{}; // by player, 1 and 2
     bool known = false;                  // whether what follows is what the reader knows
