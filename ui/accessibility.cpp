@@ -19,17 +19,13 @@
 
 #include "announce.h"
 #include "moveannouncer.h"
+#include "playername.h"
 #include "windows.h"
 
 namespace {
 
 /// The game's announcer, which the winner box asks for the move that won.
 QPointer<MoveAnnouncer> gameAnnouncer;
-
-QString spielerName(int p)
-{
-    return QStringLiteral("Spieler %1").arg(p);
-}
 
 TForm1 *formOf(const QWidget &w)
 {
@@ -40,7 +36,7 @@ TForm1 *formOf(const QWidget &w)
 
 // Where the window system would deliver a left click: the control is on
 // screen, and no box holds the game while the control lies outside it.
-bool erreichbar(const QWidget &control)
+bool reachable(const QWidget &control)
 {
     if (!control.isVisible() || !control.isEnabled())
         return false;
@@ -50,23 +46,23 @@ bool erreichbar(const QWidget &control)
 
 // From the event loop, as a click comes: a box the click opens runs a loop
 // of its own, and the screen reader's request must not wait until it closes.
-template <typename Control> void klickSpaeter(Control *control)
+template <typename Control> void clickLater(Control *control)
 {
     QTimer::singleShot(0, control, [control] {
-        if (erreichbar(*control))
+        if (reachable(*control))
             emit control->clicked();
     });
 }
 
-void klicken(QWidget *control)
+void click(QWidget *control)
 {
     if (auto *picture = qobject_cast<Picture *>(control))
-        klickSpaeter(picture);
+        clickLater(picture);
     else if (auto *label = qobject_cast<TextLabel *>(control))
-        klickSpaeter(label);
+        clickLater(label);
 }
 
-bool klickbar(const QWidget &w)
+bool clickable(const QWidget &w)
 {
     if (const auto *picture = qobject_cast<const Picture *>(&w))
         return picture->clickable();
@@ -78,43 +74,43 @@ bool klickbar(const QWidget &w)
 
 /// A picture's name: its hint, or what it shows where it has none; empty for
 /// one that only decorates.
-QString bildName(const Picture &p)
+QString pictureName(const Picture &p)
 {
     if (!p.toolTip().isEmpty())
         return p.toolTip();
-    struct wort {
+    struct ArtName {
         const char *art;
         const char *name;
     };
-    static constexpr std::array<wort, 3> woerter{{{"title", "Plokko!"}, {"ok", "OK"}, {"mascot_whole", "Mibo"}}};
-    for (const wort &w : woerter)
+    static constexpr std::array<ArtName, 3> artNames{{{"title", "Plokko!"}, {"ok", "OK"}, {"mascot_whole", "Mibo"}}};
+    for (const ArtName &w : artNames)
         if (p.art() == QLatin1String(w.art))
             return QString::fromUtf8(w.name);
     return {};
 }
 
 /// What a bucket holds, as it is painted; locked once the game is over.
-QString eimerName(const teimer &b)
+QString bucketName(const teimer &b)
 {
     QString name = QStringLiteral("Spalte %1, Zeile %2: ").arg(b.spalte).arg(b.zeile);
     if (b.bildinhalt() <= 0)
         name += QStringLiteral("leer");
     else
-        name += spielerName(b.bildfarbe()) + QStringLiteral(", %1 von %2 Farben").arg(b.bildinhalt()).arg(b.groesse);
+        name += playerName(b.bildfarbe()) + QStringLiteral(", %1 von %2 Farben").arg(b.bildinhalt()).arg(b.groesse);
     if (b.farbe == gesperrt)
         name += QStringLiteral(", gesperrt");
     return name;
 }
 
 /// In the help text's own words.
-QString eimerHinweis(const teimer &b)
+QString bucketHint(const teimer &b)
 {
     return nimmt_an(b) ? QStringLiteral("Man kann hier etwas hineinfüllen.")
                        : QStringLiteral("Man kann hier nichts hineinfüllen.");
 }
 
 /// The player a turn splash stands for: 1, 2, or 0 for any other control.
-int fleckSpieler(const QWidget &w)
+int splashPlayer(const QWidget &w)
 {
     const TForm1 *form = formOf(w);
     return form && qobject_cast<const Picture *>(&w) ? form->playerOf(w) : 0;
@@ -125,7 +121,7 @@ int fleckSpieler(const QWidget &w)
 /// The topmost child at a point that the reader may see: children lie in
 /// their stacking order, later ones above, and a covered splash or a picture
 /// that only decorates must not hide the control above or below it.
-QAccessibleInterface *obenAn(const QAccessibleInterface &parent, int x, int y)
+QAccessibleInterface *topmostAt(const QAccessibleInterface &parent, int x, int y)
 {
     for (int i = parent.childCount() - 1; i >= 0; --i) {
         QAccessibleInterface *child = parent.child(i);
@@ -142,13 +138,13 @@ QAccessibleInterface *obenAn(const QAccessibleInterface &parent, int x, int y)
 /// A picture with nothing to name only decorates (the face, the antennas):
 /// the reader neither lists it as seen nor finds it by pointing.
 /// The splash behind the other is hidden from the reader as from the eye.
-class Steuer : public QAccessibleWidget {
+class ControlInterface : public QAccessibleWidget {
 public:
-    explicit Steuer(QWidget *w) : QAccessibleWidget(w) {}
+    explicit ControlInterface(QWidget *w) : QAccessibleWidget(w) {}
 
     QAccessible::Role role() const override
     {
-        if (klickbar(*widget()))
+        if (clickable(*widget()))
             return QAccessible::Button;
         return qobject_cast<const Picture *>(widget()) ? QAccessible::Graphic : QAccessible::StaticText;
     }
@@ -158,9 +154,9 @@ public:
             if (const auto *l = qobject_cast<const QLabel *>(widget()))
                 return l->text();
             const auto &p = static_cast<const Picture &>(*widget());
-            if (const int spieler = fleckSpieler(p))
-                return bildName(p) + QLatin1Char(' ') + spielerName(spieler);
-            return bildName(p);
+            if (const int player = splashPlayer(p))
+                return pictureName(p) + QLatin1Char(' ') + playerName(player);
+            return pictureName(p);
         }
         if (t == QAccessible::Description)
             return {}; // the hint is the name already
@@ -169,52 +165,52 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        if (zier())
+        if (decorative())
             s.invisible = true;
-        if (const int spieler = fleckSpieler(*widget()); spieler && formOf(*widget())->turnShown() != spieler)
+        if (const int player = splashPlayer(*widget()); player && formOf(*widget())->turnShown() != player)
             s.invisible = true;
         return s;
     }
-    QRect rect() const override { return zier() ? QRect() : QAccessibleWidget::rect(); }
+    QRect rect() const override { return decorative() ? QRect() : QAccessibleWidget::rect(); }
     QStringList actionNames() const override
     {
-        return klickbar(*widget()) ? QStringList{pressAction()} : QStringList{};
+        return clickable(*widget()) ? QStringList{pressAction()} : QStringList{};
     }
     void doAction(const QString &action) override
     {
-        if (action == pressAction() && klickbar(*widget()))
-            klicken(widget());
+        if (action == pressAction() && clickable(*widget()))
+            click(widget());
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    bool zier() const
+    bool decorative() const
     {
         const auto *p = qobject_cast<const Picture *>(widget());
-        return p && !qobject_cast<const teimer *>(p) && bildName(*p).isEmpty();
+        return p && !qobject_cast<const teimer *>(p) && pictureName(*p).isEmpty();
     }
 };
 
 /// A bucket: a button named by column and row and what it holds, available
 /// exactly where a click would be accepted, and pressed as it is clicked
 /// whether or not the rules accept it.
-class Eimer : public Steuer {
+class BucketInterface : public ControlInterface {
 public:
-    explicit Eimer(teimer *b) : Steuer(b) {}
+    explicit BucketInterface(teimer *b) : ControlInterface(b) {}
 
     QAccessible::Role role() const override { return QAccessible::Button; }
     QString text(QAccessible::Text t) const override
     {
         const auto &b = static_cast<const teimer &>(*widget());
         if (t == QAccessible::Name)
-            return eimerName(b);
+            return bucketName(b);
         if (t == QAccessible::Description)
-            return eimerHinweis(b);
-        return Steuer::text(t);
+            return bucketHint(b);
+        return ControlInterface::text(t);
     }
     QAccessible::State state() const override
     {
-        QAccessible::State s = Steuer::state();
+        QAccessible::State s = ControlInterface::state();
         if (!nimmt_an(static_cast<const teimer &>(*widget())))
             s.disabled = true;
         return s;
@@ -223,21 +219,21 @@ public:
     void doAction(const QString &action) override
     {
         if (action == pressAction())
-            klicken(widget());
+            click(widget());
     }
 };
 
 /// A counter: what it counts, for which player, and the number, also as a value.
-class Zaehler : public QAccessibleWidget, public QAccessibleValueInterface {
+class CounterInterface : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit Zaehler(NumberLabel *n) : QAccessibleWidget(n, QAccessible::StaticText) {}
+    explicit CounterInterface(NumberLabel *n) : QAccessibleWidget(n, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override
     {
         const auto &n = static_cast<const NumberLabel &>(*widget());
         if (t == QAccessible::Name) {
             const TForm1 *form = formOf(n);
-            return n.toolTip() + QStringLiteral(" von ") + spielerName(form ? form->playerOf(n) : 0) +
+            return n.toolTip() + QStringLiteral(" von ") + playerName(form ? form->playerOf(n) : 0) +
                    QStringLiteral(": ") + n.text();
         }
         if (t == QAccessible::Description)
@@ -265,29 +261,29 @@ public:
         const TForm1 *form = formOf(*widget());
         if (form && form->countsBuckets(*widget()))
             return felder * felder;
-        int voll = 1;
-        for (int s = 1; s <= felder; ++s)
-            for (int z = 1; z <= felder; ++z)
-                voll += groesse_fuer(s, z);
-        return voll;
+        int full = 1;
+        for (int column = 1; column <= felder; ++column)
+            for (int row = 1; row <= felder; ++row)
+                full += groesse_fuer(column, row);
+        return full;
     }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
 };
 
 /// The main window: pointing finds the control on top.
-class Fenster : public QAccessibleWidget {
+class MainWindowInterface : public QAccessibleWidget {
 public:
-    explicit Fenster(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
+    explicit MainWindowInterface(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
 
-    QAccessibleInterface *childAt(int x, int y) const override { return obenAn(*this, x, y); }
+    QAccessibleInterface *childAt(int x, int y) const override { return topmostAt(*this, x, y); }
 };
 
 /// A box: a dialog named by its heading and described by its text, which a
 /// reader speaks as the box opens; the winner box tells the move that won.
-class Box : public QAccessibleWidget {
+class BoxInterface : public QAccessibleWidget {
 public:
-    explicit Box(GameDialog *d) : QAccessibleWidget(d, QAccessible::Dialog) {}
+    explicit BoxInterface(GameDialog *d) : QAccessibleWidget(d, QAccessible::Dialog) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -301,25 +297,25 @@ public:
         }
         return QAccessibleWidget::text(t);
     }
-    QAccessibleInterface *childAt(int x, int y) const override { return obenAn(*this, x, y); }
+    QAccessibleInterface *childAt(int x, int y) const override { return topmostAt(*this, x, y); }
 };
 
-QAccessibleInterface *fabrik(const QString &, QObject *object)
+QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *w = static_cast<QWidget *>(object);
     QAccessibleInterface *iface = nullptr;
     if (auto *b = qobject_cast<teimer *>(w))
-        iface = new Eimer(b);
+        iface = new BucketInterface(b);
     else if (auto *n = qobject_cast<NumberLabel *>(w))
-        iface = new Zaehler(n);
+        iface = new CounterInterface(n);
     else if (qobject_cast<TForm1 *>(w))
-        iface = new Fenster(w);
+        iface = new MainWindowInterface(w);
     else if (auto *d = qobject_cast<GameDialog *>(w))
-        iface = new Box(d);
+        iface = new BoxInterface(d);
     else if (qobject_cast<Picture *>(w) || qobject_cast<TextLabel *>(w))
-        iface = new Steuer(w);
+        iface = new ControlInterface(w);
     // A reader that starts mid-game has read the board as it is now.
     if (iface)
         if (const TForm1 *form = qobject_cast<TForm1 *>(w) ? static_cast<TForm1 *>(w) : formOf(*w))
@@ -343,7 +339,7 @@ void describeAnew(QWidget &widget)
 
 void installAccessibility(GameWindows &windows)
 {
-    static const bool installed = (QAccessible::installFactory(fabrik), true);
+    static const bool installed = (QAccessible::installFactory(factory), true);
     Q_UNUSED(installed);
     gameAnnouncer = new MoveAnnouncer(windows.form1, windows.form2);
     prepareAnnouncements(windows.form1);

@@ -15,20 +15,16 @@
 
 #include "Unit1.h"
 #include "announce.h"
+#include "playername.h"
 
 namespace {
 
-QString spielerName(int p)
-{
-    return QStringLiteral("Spieler %1").arg(p);
-}
-
-bool spielAus()
+bool gameOver()
 {
     return eimer[1][1] && eimer[1][1]->farbe == gesperrt;
 }
 
-void ansagen(QObject *object, QAccessible::Event type)
+void notify(QObject *object, QAccessible::Event type)
 {
     QAccessibleEvent event(object, type);
     QAccessible::updateAccessibility(&event);
@@ -65,9 +61,9 @@ void MoveAnnouncer::catchUp()
     // Not while the window is still being built, nor before its first game.
     if (known || !eimer[felder][felder] || form.turnShown() == 0)
         return;
-    for (int s = 1; s <= felder; ++s)
-        for (int z = 1; z <= felder; ++z)
-            buckets[s][z] = seen(form.bucket(s, z));
+    for (int column = 1; column <= felder; ++column)
+        for (int row = 1; row <= felder; ++row)
+            buckets[column][row] = seen(form.bucket(column, row));
     for (std::size_t i = 0; i < counters.size(); ++i)
         counts[i] = counters[i]->text();
     turn = form.turnShown();
@@ -76,34 +72,34 @@ void MoveAnnouncer::catchUp()
 
 QString MoveAnnouncer::sentence(const teimer *poured) const
 {
-    const bool aus = spielAus();
+    const bool over = gameOver();
     if (zuege == 0)
-        return QStringLiteral("Neues Spiel. ") + spielerName(form.turnShown()) + QStringLiteral(" ist dran.");
+        return QStringLiteral("Neues Spiel. ") + playerName(form.turnShown()) + QStringLiteral(" ist dran.");
     // The turn has passed, unless this move ended the game.
-    const int mover = aus ? spieler : 3 - spieler;
-    QString said = poured ? spielerName(mover) + QStringLiteral(" füllt Spalte %1, Zeile %2.").arg(poured->spalte).arg(poured->zeile)
-                          : spielerName(mover) + QStringLiteral(" hat gezogen.");
+    const int mover = over ? spieler : 3 - spieler;
+    QString said = poured ? playerName(mover) + QStringLiteral(" füllt Spalte %1, Zeile %2.").arg(poured->spalte).arg(poured->zeile)
+                          : playerName(mover) + QStringLiteral(" hat gezogen.");
     if (known) {
         int others = 0, lost = 0; // changed besides the poured bucket, and the opponent's no longer
-        for (int s = 1; s <= felder; ++s)
-            for (int z = 1; z <= felder; ++z) {
-                const BucketSeen before = buckets[s][z];
-                const BucketSeen now = seen(form.bucket(s, z));
-                if (before.inhalt == now.inhalt && before.farbe == now.farbe)
+        for (int column = 1; column <= felder; ++column)
+            for (int row = 1; row <= felder; ++row) {
+                const BucketSeen before = buckets[column][row];
+                const BucketSeen now = seen(form.bucket(column, row));
+                if (before.fill == now.fill && before.owner == now.owner)
                     continue;
-                if (!poured || s != poured->spalte || z != poured->zeile)
+                if (!poured || column != poured->spalte || row != poured->zeile)
                     ++others;
-                if (before.farbe == 3 - mover && now.farbe != 3 - mover)
+                if (before.owner == 3 - mover && now.owner != 3 - mover)
                     ++lost;
             }
         // Anything but the poured bucket changed: it overflowed.
         if (others > (poured ? 0 : 1))
             said += lost == 0 ? QStringLiteral(" Überlauf.")
-                              : QStringLiteral(" Überlauf: ") + spielerName(3 - mover)
+                              : QStringLiteral(" Überlauf: ") + playerName(3 - mover)
                                     + QStringLiteral(" verliert %1 Eimer.").arg(lost);
     }
-    if (!aus)
-        said += QLatin1Char(' ') + spielerName(form.turnShown()) + QStringLiteral(" ist dran.");
+    if (!over)
+        said += QLatin1Char(' ') + playerName(form.turnShown()) + QStringLiteral(" ist dran.");
     return said;
 }
 
@@ -111,7 +107,7 @@ QString MoveAnnouncer::refusal(const teimer &bucket)
 {
     if (bucket.farbe == gesperrt)
         return QStringLiteral("Das Spiel ist aus.");
-    return QStringLiteral("Dieser Eimer gehört ") + spielerName(bucket.farbe) + QLatin1Char('.');
+    return QStringLiteral("Dieser Eimer gehört ") + playerName(bucket.farbe) + QLatin1Char('.');
 }
 
 void MoveAnnouncer::moveShown(const teimer *poured)
@@ -124,7 +120,7 @@ void MoveAnnouncer::moveShown(const teimer *poured)
     // its own would be cut short by the box. The locked board reports its
     // changes once the box has closed: a flood of them as it opens would
     // have the reader drop the box's words.
-    if (spielAus()) {
+    if (gameOver()) {
         lastMove = sentence(poured);
         changesWaiting = true;
         return;
@@ -154,17 +150,17 @@ void MoveAnnouncer::reportChanges()
         catchUp();
         return;
     }
-    for (int s = 1; s <= felder; ++s)
-        for (int z = 1; z <= felder; ++z) {
-            teimer &b = form.bucket(s, z);
+    for (int column = 1; column <= felder; ++column)
+        for (int row = 1; row <= felder; ++row) {
+            teimer &b = form.bucket(column, row);
             const BucketSeen now = seen(b);
-            BucketSeen &before = buckets[s][z];
+            BucketSeen &before = buckets[column][row];
             if (now == before)
                 continue;
-            if (now.inhalt != before.inhalt || now.farbe != before.farbe || now.gesperrt != before.gesperrt)
-                ansagen(&b, QAccessible::NameChanged);
-            if (now.offen != before.offen) {
-                ansagen(&b, QAccessible::DescriptionChanged);
+            if (now.fill != before.fill || now.owner != before.owner || now.locked != before.locked)
+                notify(&b, QAccessible::NameChanged);
+            if (now.open != before.open) {
+                notify(&b, QAccessible::DescriptionChanged);
                 QAccessible::State changed;
                 changed.disabled = true;
                 QAccessibleStateChangeEvent event(&b, changed);
@@ -175,14 +171,14 @@ void MoveAnnouncer::reportChanges()
     for (std::size_t i = 0; i < counters.size(); ++i)
         if (counters[i]->text() != counts[i]) {
             counts[i] = counters[i]->text();
-            ansagen(counters[i], QAccessible::NameChanged);
+            notify(counters[i], QAccessible::NameChanged);
             QAccessibleValueChangeEvent event(counters[i], counts[i].toInt());
             QAccessible::updateAccessibility(&event);
         }
     if (const int now = form.turnShown(); now != turn) {
         turn = now;
         // The splash now in front shows; the other is covered.
-        ansagen(splashes[std::size_t(3 - now)], QAccessible::ObjectHide);
-        ansagen(splashes[std::size_t(now)], QAccessible::ObjectShow);
+        notify(splashes[std::size_t(3 - now)], QAccessible::ObjectHide);
+        notify(splashes[std::size_t(now)], QAccessible::ObjectShow);
     }
 }

@@ -6,8 +6,9 @@
 //
 // Once a move is on screen whole, every bucket, counter and splash that it
 // changed reports the change, and one short German sentence sums the move
-// up: who poured where, what an overflow cost the opponent, whose turn it is; the move
-// that ends a game is told by the winner box. A refused click says why. Nothing is compared or sent while no assistive technology
+// up: who poured where, what an overflow cost the opponent, whose turn it
+// is; the move that ends a game is told by the winner box. A refused click
+// says why. Nothing is compared or sent while no assistive technology
 // listens, so then a move costs no more than the signal it hears.
 #pragma once
 
@@ -55,8 +56,8 @@ private:
     void reportChanges();
 
     struct BucketSeen {
-        std::int32_t inhalt = 0, farbe = 0;
-        bool gesperrt = false, offen = false;
+        std::int32_t fill = 0, owner = 0; // as painted
+        bool locked = false, open = false; // open: a click would be accepted
         friend bool operator==(const BucketSeen &, const BucketSeen &) = default;
     };
     static BucketSeen seen(const teimer &bucket);
