@@ -37,15 +37,16 @@ FUZZ_SECONDS ?= 60
 
 # Prints figures; judges nothing.
 # Start-up is timed on X11, natively under weston and on weston's Xwayland,
-# each on a private desktop that the end-to-end test's harness sets up.
+# each on a private desktop that the end-to-end harness's desktop runner sets up.
+DESKTOP = $(BENCH_BUILD)/tests/e2e/desktop
 bench: | setup
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DPLOKKO_BENCH=ON
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_rules bench_move bench_startup test_e2e
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_rules bench_move bench_startup e2e_desktop
 	$(BENCH_BUILD)/bench/bench_rules
 	$(BENCH_BUILD)/bench/bench_move
-	$(BENCH_BUILD)/tests/test_e2e --desktop x11 --run $(BENCH_BUILD)/bench/bench_startup --platform xcb --desktop X11
-	$(BENCH_BUILD)/tests/test_e2e --desktop wayland --run $(BENCH_BUILD)/bench/bench_startup --platform wayland --desktop "native Wayland (weston)"
-	$(BENCH_BUILD)/tests/test_e2e --desktop xwayland --run $(BENCH_BUILD)/bench/bench_startup --platform xcb --desktop "Xwayland (weston)"
+	$(DESKTOP) --desktop x11 --run $(BENCH_BUILD)/bench/bench_startup --platform xcb --desktop X11
+	$(DESKTOP) --desktop wayland --run $(BENCH_BUILD)/bench/bench_startup --platform wayland --desktop "native Wayland (weston)"
+	$(DESKTOP) --desktop xwayland --run $(BENCH_BUILD)/bench/bench_startup --platform xcb --desktop "Xwayland (weston)"
 
 # ASan and LSan reports go to files, so that one from a program a test starts
 # counts too, even one run as another user (the game under sway); UBSan's never

@@ -4,15 +4,16 @@
 
 """A screen reader's view of the real game, over AT-SPI.
 
-Run by test_e2e --run on a desktop it has set up, inside a private session
-bus (dbus-run-session), with Debian's own Python (pyatspi is a Debian
-package). It starts at-spi2-core's bus launcher, switches accessibility on
-the way a screen reader does (org.a11y.Status IsEnabled), starts the game,
-and then reads the tree, presses buckets and buttons through their press
-actions, and checks what the game says and what the screen shows.
+Run by the end-to-end harness's desktop runner (tests/e2e/desktop --run) on
+a desktop it has set up, inside a private session bus (dbus-run-session),
+with Debian's own Python (pyatspi is a Debian package). It starts
+at-spi2-core's bus launcher, switches accessibility on the way a screen
+reader does (org.a11y.Status IsEnabled), starts the game, and then reads the
+tree, presses buckets and buttons through their press actions, and checks
+what the game says and what the screen shows.
 
-Usage: accessibility.py --desktop x11|wayland TEST_E2E PROGRAM
-       (runs itself as: accessibility.py PROGRAM, on the desktop test_e2e sets up)
+Usage: accessibility.py --desktop x11|wayland DESKTOP_RUNNER PROGRAM
+       (runs itself as: accessibility.py PROGRAM, on the desktop the runner sets up)
 """
 
 import importlib.util
@@ -477,8 +478,8 @@ def main():
     args = sys.argv[1:]
     if len(args) == 4 and args[0] == "--desktop":
         # The outer run: a private session bus, and in it the desktop that
-        # test_e2e sets up, which runs this script again inside.
-        desktop, harness, program = args[1:]
+        # the harness's runner sets up, which runs this script again inside.
+        desktop, runner, program = args[1:]
         missing = [what for what, there in [
             ("dbus-run-session (dbus-daemon)", shutil.which("dbus-run-session")),
             ("at-spi2-core", os.access("/usr/libexec/at-spi-bus-launcher", os.X_OK)),
@@ -488,7 +489,7 @@ def main():
         if missing:
             print("SKIP: not installed: %s (scripts/setup installs them)" % ", ".join(missing))
             return 77
-        return subprocess.call(["dbus-run-session", "--", harness, "--desktop", desktop,
+        return subprocess.call(["dbus-run-session", "--", runner, "--desktop", desktop,
                                 "--run", sys.executable, os.path.abspath(__file__), program])
     if len(args) != 1:
         print(__doc__)

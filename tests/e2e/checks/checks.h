@@ -1,0 +1,116 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The end-to-end checks of the real game on a desktop: what the game looks
+// like on the screen, what each desktop is expected to do with it, and the
+// checks, run in the order of the steps table (table.cpp).
+#pragma once
+
+#include "child.h"
+#include "desktop.h"
+#include "screen.h"
+
+#include <QRect>
+#include <QSize>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace e2e {
+
+constexpr int windowSize = 400;                   // the face is as wide
+constexpr QRgb emptyBucket = qRgb(48, 48, 48);
+constexpr QRgb crimson = qRgb(217, 0, 88);
+constexpr QRgb blue = qRgb(55, 0, 247);
+constexpr QRgb boxFrame = qRgb(170, 170, 170);
+
+constexpr auto closePatience = std::chrono::seconds(3); // a box to go after its OK was clicked
+
+/// What holds on one desktop beyond what holds on every one.
+struct Expected {
+    const char *desktop;
+    // No window manager: the window gets the name, size and place it asks for.
+    bool placedAsAsked = false;
+    // X says which window each point belongs to: the corners outside the
+    // circle pass the pointer to the desktop.
+    bool cornersPassThroughX = false;
+    // Composited: the antialiased rim blends the desktop with black.
+    bool smoothRim = false;
+    // Weston's Xwayland: a press after a jump may land the jump's length past it.
+    bool xwaylandPointer = false;
+    // Weston's X window manager puts every undecorated X window on a soft drop
+    // shadow the size of its square; the see-through corners show the desktop
+    // darkened by it. No program can turn that shadow off.
+    bool shadowUnderWindow = false;
+    // The desktop opens the game centred on the screen and each box centred
+    // over the game.
+    bool opensCentred = false;
+};
+
+/// The expectations of the desktop of that name; nullptr if it has none.
+const Expected *expectedOn(const char *desktop);
+
+/// The game's window as found on the screen: the square its face fills.
+struct Window {
+    QRect square;
+    double scale;
+    bool shadowed; // the desktop may show darkened around the face
+
+    /// A point given in the window's own pixels, on the screen.
+    QPoint at(int x, int y) const { return square.topLeft() + QPoint(qRound(x * scale), qRound(y * scale)); }
+};
+
+/// The square of the given side centred on the black face, if there is one
+/// as wide: its rim is antialiased, so its outermost pure-black pixels may lie
+/// a pixel inside.
+QRect findFace(const QImage &img, int side, QStringList &wrong);
+
+struct Spot {
+    int x, y; // in the window's own pixels
+    const char *what;
+    QRgb colour; // desktopColour: whatever the desktop shows there
+};
+
+/// The colour of each spot of the window.
+Judge colours(const Window &w, const std::vector<Spot> &spots);
+
+/// A box's frame: its lines, not the odd pixel of the same grey in the game's art.
+QRect frameOf(const QImage &img);
+
+/// One run of the checks: the desktop, what it is expected to do, the game
+/// on it and where its window is.
+struct Play {
+    Session &session;
+    const Expected &expected;
+    Child &game;
+    Window w;
+};
+
+/// Starts the game on the desktop and runs every check that holds there.
+int runChecks(Session &session, const QString &program);
+
+// window.cpp: the window, its shape and its place.
+void checkOpensCentred(Play &p);
+void checkX11Window(Play &p);
+void checkClicksThroughCorners(Play &p);
+void checkRimBlends(Play &p);
+void checkXwaylandPointer(Play &p);
+void checkRound(Play &p);
+void checkDrag(Play &p);
+void checkNoGlStack(Play &p);
+
+// buckets.cpp: the board.
+void checkStartEmpty(Play &p);
+void checkFirstMove(Play &p);
+void checkFarBucket(Play &p);
+void checkEveryBucket(Play &p);
+
+// boxes.cpp: the buttons, their boxes and the way out.
+void checkInfoBox(Play &p);
+void checkBoxStaysOnTop(Play &p);
+void checkButtons(Play &p);
+void checkQuit(Play &p);
+
+} // namespace e2e

@@ -1,0 +1,104 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What holds on which desktop, and the order the checks run in.
+#include "checks.h"
+#include "input.h"
+#include "report.h"
+
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace e2e {
+
+namespace {
+
+// One row per desktop of the harness: what it does beyond what every desktop does.
+const Expected expectations[] = {
+    {.desktop = "x11", .placedAsAsked = true, .cornersPassThroughX = true},
+    {.desktop = "wayland", .smoothRim = true},
+    {.desktop = "xwayland", .xwaylandPointer = true, .shadowUnderWindow = true},
+    {.desktop = "xcompmgr", .placedAsAsked = true, .cornersPassThroughX = true, .smoothRim = true},
+    {.desktop = "sway"},
+    {.desktop = "mutter", .smoothRim = true, .opensCentred = true},
+};
+
+/// One check, run on every desktop or only where the expectation holds.
+struct Step {
+    void (*run)(Play &);
+    bool Expected::*only = nullptr;
+};
+
+// In this order, on one game: each step leaves the game as the next expects
+// it, with no box open.
+const Step steps[] = {
+    {checkOpensCentred, &Expected::opensCentred},
+    {checkX11Window, &Expected::placedAsAsked},
+    {checkClicksThroughCorners, &Expected::cornersPassThroughX},
+    {checkRimBlends, &Expected::smoothRim},
+    {checkXwaylandPointer, &Expected::xwaylandPointer},
+    {checkRound},
+    {checkStartEmpty},
+    {checkDrag},        // the face drags the window
+    {checkFirstMove},   // player 1 moves first
+    {checkFarBucket},
+    {checkInfoBox},     // a box opens and closes
+    {checkBoxStaysOnTop},
+    {checkEveryBucket}, // every bucket takes its click
+    {checkButtons},     // every button opens its box
+    {checkNoGlStack},
+    {checkQuit},        // the way out: the game ends as the player asked
+};
+
+} // namespace
+
+const Expected *expectedOn(const char *desktop)
+{
+    for (const Expected &e : expectations)
+        if (std::strcmp(e.desktop, desktop) == 0)
+            return &e;
+    return nullptr;
+}
+
+int runChecks(Session &session, const QString &program)
+{
+    const Expected *expected = expectedOn(session.desktop.name);
+    if (!expected) {
+        fail(QString("nothing is expected of the %1 desktop: it has no row of expectations").arg(session.desktop.name));
+        return 1;
+    }
+    Child game(QFileInfo(program).fileName());
+    if (!session.start(game, program))
+        return 1;
+
+    // The window appears, wherever the desktop puts it.
+    const double scale = session.scale.isEmpty() ? 1.0 : session.scale.toDouble();
+    const int side = qRound(windowSize * scale);
+    Play p{session, *expected, game, {{}, scale, expected->shadowUnderWindow}};
+    const QStringList appeared = awaitScreen(
+        game,
+        [&](const QImage &img) {
+            QStringList wrong;
+            p.w.square = findFace(img, side, wrong);
+            return wrong;
+        },
+        startPatience);
+    check(QString("the window's face, %1 wide, appears%2")
+              .arg(side)
+              .arg(appeared.isEmpty() ? " at " + str(p.w.square.topLeft()) : QString()),
+          appeared);
+    if (!appeared.isEmpty())
+        return 1;
+    parkAwayFrom(p.w.square);
+    if (!parkPointer())
+        return 1;
+
+    for (const Step &step : steps)
+        if (!step.only || expected->*step.only)
+            step.run(p);
+    return failures ? 1 : 0;
+}
+
+} // namespace e2e

@@ -1,0 +1,292 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "desktop.h"
+
+#include "input.h"
+#include "report.h"
+#include "screen.h"
+#include "starts.h"
+
+#include "windowsystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace e2e {
+
+const std::vector<Desktop> &desktops()
+{
+    static const std::vector<Desktop> all{
+        // A private Xvfb without a window manager; the game under xcb.
+        {.name = "x11", .platform = "xcb", .start = startBareX},
+        // Weston on that Xvfb (its X11 backend); the game a Wayland client.
+        {.name = "wayland", .platform = "wayland", .needs = {"weston"}, .start = startWeston},
+        // The same weston with its X server; the game under xcb there.
+        {.name = "xwayland", .platform = "xcb", .needs = {"weston", "Xwayland"}, .start = startWestonXwayland},
+        // The Xvfb with xcompmgr compositing it; the game under xcb.
+        {.name = "xcompmgr", .platform = "xcb", .needs = {"xcompmgr"}, .start = startXcompmgr},
+        // Sway on that Xvfb (wlroots' X11 backend); the game a Wayland client.
+        {.name = "sway", .platform = "wayland", .needs = {"sway", "swaybg"}, .start = startSway, .asUser = true},
+        // GNOME's compositor nested on that Xvfb, in a D-Bus session of its
+        // own, with GNOME's settings and without an X server; the game a
+        // Wayland client. Its desktop is a shaded backdrop, not one colour.
+        {.name = "mutter",
+         .platform = "wayland",
+         .needs = {"mutter", "dbus-run-session"},
+         .start = startMutter,
+         .scalesItself = true,
+         .backdrop = true},
+    };
+    return all;
+}
+
+QString desktopNames()
+{
+    QStringList names;
+    for (const Desktop &d : desktops())
+        names << d.name;
+    return names.join('|');
+}
+
+bool installed(const Desktop &d)
+{
+    QStringList needs = QStringList{"Xvfb"} + d.needs;
+    if (d.asUser && ::geteuid() == 0)
+        needs << "setpriv";
+    QStringList missing;
+    for (const QString &exe : needs)
+        if (QStandardPaths::findExecutable(exe).isEmpty())
+            missing << exe;
+    if (QString(d.platform) == "wayland" && !installedPlatforms().contains("wayland"))
+        missing << "Qt's Wayland platform plugin";
+    if (missing.isEmpty())
+        return true;
+    std::printf("SKIP: not installed: %s (scripts/setup installs them)\n", qPrintable(missing.join(", ")));
+    return false;
+}
+
+std::optional<Options> parseOptions(int argc, char **argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = argv[i];
+        if (arg == "--run" && i + 1 < argc) {
+            while (++i < argc)
+                o.command << argv[i];
+        } else if (arg == "--desktop" && i + 1 < argc) {
+            const QString name = argv[++i];
+            for (const Desktop &d : desktops())
+                if (name == d.name)
+                    o.desktop = &d;
+            if (!o.desktop)
+                return std::nullopt;
+        } else if (arg == "--scale" && i + 1 < argc) {
+            o.scale = argv[++i];
+            bool number = false;
+            if (o.scale.toDouble(&number) <= 0 || !number)
+                return std::nullopt;
+        } else if (!arg.startsWith("--")) {
+            o.operands << arg;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!o.desktop)
+        return std::nullopt;
+    return o;
+}
+
+Session::Session(const Desktop &desktop, QString scale, char *argv0)
+    : desktop(desktop), scale(std::move(scale)), runtimeDir(QDir::tempPath() + "/plokko-e2e-XXXXXX"), qtArgv{argv0, nullptr}
+{
+}
+
+Session::~Session()
+{
+    while (!children.empty())
+        children.pop_back();
+}
+
+Child &Session::child(const QString &name)
+{
+    children.push_back(std::make_unique<Child>(name));
+    return *children.back();
+}
+
+// The game's window is 400 pixels wide at scale 1.
+constexpr int gameSide = 400;
+
+int Session::up()
+{
+    if (qRound(gameSide * (scale.isEmpty() ? 1.0 : scale.toDouble())) > screenH - 150) {
+        screenW = 1280;
+        screenH = 1024;
+    }
+    park = QPoint(screenW - 1, screenH - 1);
+    shotPrefix = QString("e2e-%1%2").arg(desktop.name, scale.isEmpty() ? "" : "-" + scale);
+
+    if (!startXvfb()) {
+        fail("Xvfb did not start; it said:\n" + QString::fromUtf8(xvfb.output()));
+        return 1;
+    }
+    pass("Xvfb runs on display " + display);
+    server = &xvfb;
+
+    // A server without -auth takes local clients; a stale cookie must not get
+    // in the way. Everyone, this process too, gets a private runtime directory
+    // (0700, as XDG_RUNTIME_DIR must be).
+    if (!runtimeDir.isValid()) {
+        fail("no temporary directory: " + runtimeDir.errorString());
+        return 1;
+    }
+    toolEnv = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+        toolEnv.remove(name);
+        ::unsetenv(name);
+    }
+    for (const auto &[name, value] :
+         {std::pair("DISPLAY", display), {"XAUTHORITY", "/dev/null"}, {"XDG_RUNTIME_DIR", runtime()}}) {
+        toolEnv.insert(name, value);
+        ::setenv(name, qPrintable(value), 1);
+    }
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+
+    gameEnv = toolEnv;
+    gameEnv.insert("QT_QPA_PLATFORM", desktop.platform);
+    if (!scale.isEmpty() && !desktop.scalesItself)
+        gameEnv.insert("QT_SCALE_FACTOR", scale);
+    if (desktop.asUser)
+        if (const int status = startUser())
+            return status;
+    switch (desktop.start(*this)) {
+    case Up::failed:
+        return 1;
+    case Up::skipped:
+        return skipped;
+    case Up::ok:
+        break;
+    }
+    return shows() ? 0 : 1;
+}
+
+/// A desktop session is a user's: where this process runs as root, the
+/// desktop and the game run as nobody, through setpriv, with a runtime
+/// directory and a home of their own.
+int Session::startUser()
+{
+    if (::geteuid() == 0) {
+        const passwd *pw = ::getpwnam("nobody");
+        if (!pw) {
+            std::printf("SKIP: no user 'nobody' to run %s as\n", desktop.name);
+            return skipped;
+        }
+        // The parent-death signal is set again once setpriv is nobody:
+        // changing user clears it.
+        user = {{"setpriv", QString("--reuid=%1").arg(pw->pw_uid), QString("--regid=%1").arg(pw->pw_gid),
+                 "--clear-groups", "--pdeathsig=TERM"},
+                pw->pw_uid,
+                pw->pw_gid};
+    } else {
+        user = {{}, ::geteuid(), ::getegid()};
+    }
+    userRuntimeDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/plokko-e2e-user-XXXXXX");
+    if (!userRuntimeDir->isValid() || ::chown(qPrintable(userRuntime()), user.uid, user.gid) != 0) {
+        fail(QString("no runtime directory for %1's user: ").arg(desktop.name) + userRuntimeDir->errorString());
+        return 1;
+    }
+    gameEnv.insert("XDG_RUNTIME_DIR", userRuntime());
+    gameEnv.insert("HOME", userRuntime());
+    return 0;
+}
+
+/// Waits until the desktop shows its colour (or, where it has a backdrop,
+/// takes that), then parks the pointer.
+bool Session::shows()
+{
+    // On the bare Xvfb at once; a compositor's output once its shell is up.
+    const QPoint away(screenW * 3 / 4, screenH / 4); // where no pointer starts
+    QStringList wrong = desktop.backdrop ? takeBackdrop(*server) : awaitScreen(
+        *server,
+        [&](const QImage &img) -> QStringList {
+            if (pixelAt(img, away) == desktopColour)
+                return {};
+            return {"the screen at " + str(away) + " is " + str(pixelAt(img, away))};
+        },
+        startPatience);
+    // Weston draws the pointer, and moves it by the Xvfb pointer's motions,
+    // not to where that is: pushed into both corners it ends up there too.
+    // Until the desktop shows everywhere but in the corner where it waits.
+    const QStringList toPark = moveTo({0, 0}) + shortPause + moveTo({screenW - 1, screenH - 1}) + shortPause +
+                               moveTo(park);
+    if (wrong.isEmpty() && input(toPark, park)) {
+        auto moved = Clock::now();
+        wrong = awaitScreen(*server, [&](const QImage &img) {
+            const QStringList w = desktopShows(img);
+            if (!w.isEmpty() && Clock::now() - moved > 1s && input(toPark, park))
+                moved = Clock::now();
+            return w;
+        });
+    }
+    check(QString("the %1 desktop shows its %2").arg(desktop.name, backdrop.isNull() ? "colour" : "backdrop"), wrong);
+    return wrong.isEmpty();
+}
+
+int Session::run(const QStringList &command)
+{
+    QProcess run;
+    // The Xvfb shows every desktop's picture: the command may read it there.
+    QProcessEnvironment env = gameEnv;
+    env.insert("PLOKKO_TEST_SCREEN", display);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(command.first(), command.mid(1));
+    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit) {
+        fail("'" + command.join(' ') + "' did not run to its end");
+        return 1;
+    }
+    return run.exitCode();
+}
+
+bool Session::start(Child &child, const QString &program)
+{
+    // Another user cannot always reach the build tree (root's home is closed).
+    QString runnable = program;
+    if (!user.prefix.isEmpty()) {
+        runnable = userRuntime() + "/" + QFileInfo(program).fileName();
+        if (!QFile::copy(program, runnable)) {
+            fail("cannot copy " + program + " to " + runnable);
+            return false;
+        }
+    }
+    if (!child.start(user.prefix + QStringList{runnable}, gameEnv)) {
+        fail("cannot start " + program + ": " + QString::fromUtf8(child.output()));
+        return false;
+    }
+    return true;
+}
+
+int onDesktop(const Options &options, char *argv0, const std::function<int(Session &)> &body)
+{
+    int status = 0;
+    {
+        Session session(*options.desktop, options.scale, argv0);
+        status = session.up();
+        if (status == 0)
+            status = body(session);
+    }
+    std::printf("%s: %d failed\n", status ? "FAILED" : "PASSED", failures);
+    return status;
+}
+
+} // namespace e2e

@@ -1,0 +1,114 @@
+// SPDX-FileCopyrightText: 2026 The Plokko! developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Private desktops, one per run, each on an Xvfb of its own choosing: the
+// desktops table (desktop.cpp) names them and how each starts. Everything a
+// desktop starts dies with it; every process gets a private runtime directory.
+#pragma once
+
+#include "child.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sys/types.h>
+#include <vector>
+
+class QGuiApplication;
+
+namespace e2e {
+
+class Session;
+
+/// How a desktop's start function went.
+enum class Up { ok, failed, skipped };
+
+struct Desktop {
+    const char *name;
+    const char *platform;         // QT_QPA_PLATFORM for the game
+    QStringList needs = {};       // programs it runs besides the Xvfb
+    Up (*start)(Session &);       // brings it up on the running Xvfb
+    bool asUser = false;          // runs as an unprivileged user (nobody, when run as root) with a runtime directory of its own
+    bool scalesItself = false;    // --scale is the compositor's output scale, not Qt's
+    bool backdrop = false;        // shows a picture, not one colour: taken before anything starts on it
+};
+
+/// Every desktop, in the order the usage lists them.
+const std::vector<Desktop> &desktops();
+
+/// Who runs the desktop's session and the game: where this process runs as
+/// root, nobody, through setpriv.
+struct SessionUser {
+    QStringList prefix; // runs a command as that user; empty: as this process
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+/// One desktop, set up on a fresh Xvfb, and torn down with this object.
+class Session {
+public:
+    Session(const Desktop &desktop, QString scale, char *argv0);
+    ~Session();
+
+    /// Starts the desktop and waits until it shows: 0, or the exit status
+    /// with which to give up (skipped where it cannot run here).
+    int up();
+    /// Runs a command on the desktop, with the game's environment, to its
+    /// end; its exit status.
+    int run(const QStringList &command);
+    /// Starts a program on the desktop as its user, with the game's environment.
+    bool start(Child &child, const QString &program);
+
+    /// A child that lives as long as the desktop.
+    Child &child(const QString &name);
+    QString runtime() const { return runtimeDir.path(); }
+    QString userRuntime() const { return userRuntimeDir ? userRuntimeDir->path() : runtime(); }
+
+    const Desktop &desktop;
+    const QString scale;            // as given; empty: none
+    QString display;                // the Xvfb's
+    QProcessEnvironment gameEnv;    // what the game runs with
+    SessionUser user;
+    Child *server = nullptr;        // what draws the desktop; the Xvfb unless a start function says otherwise
+
+private:
+    bool startXvfb();
+    int startUser();
+    bool shows();
+
+    // Destroyed in reverse: the desktop's processes, our X connection, then the Xvfb.
+    Child xvfb{"Xvfb"};
+    QTemporaryDir runtimeDir;
+    int qtArgc = 1;
+    char *qtArgv[2];
+    std::unique_ptr<QGuiApplication> app;
+    std::unique_ptr<QTemporaryDir> userRuntimeDir;
+    std::vector<std::unique_ptr<Child>> children;
+};
+
+/// The command line every program of the harness takes.
+struct Options {
+    const Desktop *desktop = nullptr;
+    QString scale;          // --scale S
+    QStringList command;    // --run COMMAND [ARG...]
+    QStringList operands;   // everything else that is not an option
+};
+std::optional<Options> parseOptions(int argc, char **argv);
+
+/// The desktops' names, as a usage line lists them: x11|wayland|...
+QString desktopNames();
+
+/// Whether everything the desktop needs is installed; if not, says what is
+/// missing in a SKIP line.
+bool installed(const Desktop &d);
+
+/// Sets the desktop up, runs `body` on it and prints the tally of checks.
+int onDesktop(const Options &options, char *argv0, const std::function<int(Session &)> &body);
+
+} // namespace e2e
