@@ -23,6 +23,9 @@ const Expected expectations[] = {
     {.desktop = "xcompmgr", .placedAsAsked = true, .cornersPassThroughX = true, .smoothRim = true},
     {.desktop = "sway"},
     {.desktop = "mutter", .smoothRim = true, .opensCentred = true},
+    {.desktop = "kwin_x11", .cornersPassThroughX = true, .smoothRim = true},
+    {.desktop = "kwin_x11_uncomposited", .cornersPassThroughX = true},
+    {.desktop = "kwin", .smoothRim = true, .opensCentred = true},
 };
 
 /// One check, run on every desktop or only where the expectation holds.
