@@ -50,22 +50,24 @@ bench: | setup
 
 # ASan and LSan reports go to files, so that one from a program a test starts
 # counts too, even one run as another user (the game under sway); UBSan's never
-# recover, so they fail whoever runs the program.
-SANITIZE_LOGS = $(CURDIR)/$(SANITIZE_BUILD)/sanitizer-logs
-SANITIZE_ENV = \
-	ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$(SANITIZE_LOGS)/asan \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+# recover, so they fail whoever runs the program. The reports and the
+# suppressions live in a fresh directory of their own that such a user can
+# reach, since the checkout itself may be closed to others.
+SANITIZE_OPTIONS = \
+	ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$$logs/reports/asan \
+	LSAN_OPTIONS=suppressions=$$logs/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 sanitize: | setup
 	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
 		-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPLOKKO_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@rm -rf $(SANITIZE_LOGS) && mkdir -p $(SANITIZE_LOGS) && chmod 1777 $(SANITIZE_LOGS)
-	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS); status=$$?; \
-	if [ -n "$$(ls -A $(SANITIZE_LOGS))" ]; then \
-		cat $(SANITIZE_LOGS)/*; echo "sanitize: the reports above fail the run" >&2; exit 1; \
-	fi; exit $$status
+	logs=$$(mktemp -d "$${TMPDIR:-/tmp}/plokko-sanitize.XXXXXX") && chmod 755 "$$logs" && \
+	cp tests/lsan.supp "$$logs/" && mkdir "$$logs/reports" && chmod 1777 "$$logs/reports" && \
+	(cd $(SANITIZE_BUILD) && $(SANITIZE_OPTIONS) ctest --output-on-failure -j $(JOBS)); status=$$?; \
+	if [ -n "$$(ls -A "$$logs/reports")" ]; then \
+		cat "$$logs"/reports/*; echo "sanitize: the reports above fail the run" >&2; status=1; \
+	fi; rm -rf "$$logs"; exit $$status
 
 fuzz: | setup
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -G Ninja \

@@ -131,7 +131,6 @@ int main(int argc, char *argv[])
     app.clock.start();
     // No winner box: a reaction that ends the game must not wait for a reader.
     TForm1 form;
-    Form1 = &form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         std::fprintf(stderr, "bench_move: the window was never exposed\n");
@@ -172,6 +171,5 @@ int main(int argc, char *argv[])
                 quiet / repaint, quietPaints);
     std::printf("  longest reaction, %2d waves  %9.1f us  %7.1f x repaint  (%d paint events handled)\n", longest.waves,
                 reaction, reaction / repaint, longPaints);
-    Form1 = nullptr;
     return 0;
 }

@@ -11,9 +11,8 @@
 #include <QPainter>
 #include <QWidget>
 
-#include <cstdlib>
-
 #include "session.h"
+#include "windowsystem.h"
 
 namespace {
 
@@ -33,9 +32,9 @@ protected:
 
 int main(int argc, char *argv[])
 {
-    // The game's own settings before its application starts (platform/),
-    // without linking what the game links.
-    setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
+    // The game's own settings before its application starts, and nothing
+    // else of what the game links.
+    noWindowDecorations();
     noSessionBusAutolaunch();
     QApplication app(argc, argv);
     Disc window;

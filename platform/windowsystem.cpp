@@ -113,7 +113,7 @@ bool x11DisplayAnswers(const QProcessEnvironment &env)
     // Xorg and Xvfb listen both in the abstract namespace and on the file.
     for (const QByteArray &path : {QByteArray("@/tmp/.X11-unix/X") + QByteArray::number(n),
                                    QByteArray("/tmp/.X11-unix/X") + QByteArray::number(n)}) {
-        if (const int fd = connectUnix(path, 500); fd >= 0) {
+        if (const int fd = connectUnix(path, displayAnswerMs); fd >= 0) {
             ::close(fd);
             return true;
         }

@@ -11,14 +11,17 @@
 #include <QStringList>
 #include <functional>
 
+/// How long a display server may take to answer, in milliseconds.
+constexpr int displayAnswerMs = 500;
+
 /// Whether a Wayland compositor answers on the socket that `env` names
 /// (WAYLAND_DISPLAY, or wayland-0, under XDG_RUNTIME_DIR) within `timeoutMs`:
 /// a stale variable, a socket of some other service, or one that never
 /// answers is no compositor.
-bool waylandCompositorAnswers(const QProcessEnvironment &env, int timeoutMs = 500);
+bool waylandCompositorAnswers(const QProcessEnvironment &env, int timeoutMs = displayAnswerMs);
 
-/// Whether an X server listens on the local socket of DISPLAY. A display on
-/// another host is taken on trust.
+/// Whether an X server listens on the local socket of DISPLAY within
+/// displayAnswerMs. A display on another host is taken on trust.
 bool x11DisplayAnswers(const QProcessEnvironment &env);
 
 /// The Qt platform to set in QT_QPA_PLATFORM, decided from the environment

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 
+#include "boxanswerer.h"
 #include "windows.h"
 
 namespace {
@@ -28,6 +29,7 @@ class TestAccessibility : public QObject {
 
     std::unique_ptr<GameWindows> windows;
     TForm1 *form = nullptr;
+    BoxAnswerer answerer;
 
     void press(QObject *control)
     {
@@ -54,14 +56,14 @@ private slots:
     {
         windows = std::make_unique<GameWindows>();
         form = &windows->form1;
-        GameDialog::testAnswer = [](GameDialog &) { return DialogResult::Ok; };
+        answerer.answerWith(DialogResult::Ok);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
     }
 
     void cleanup()
     {
-        GameDialog::testAnswer = nullptr;
+        answerer.stop();
         windows.reset();
     }
 
@@ -130,10 +132,10 @@ private slots:
         QVERIFY(zugang(form->fl1)->state().invisible);
 
         QString winner;
-        GameDialog::testAnswer = [&](GameDialog &d) {
+        answerer.answerWith([&](GameDialog &d) {
             winner = zugang(&d)->text(QAccessible::Name);
-            return DialogResult::Ok;
-        };
+            answerBox(d, DialogResult::Ok);
+        });
         play("1,1");
         QCOMPARE(winner, QStringLiteral("Spieler 2 hat gewonnen!"));
     }
@@ -142,19 +144,19 @@ private slots:
     {
         // While the help box is open, presses on the game do nothing; on the box, they act.
         QString help;
-        GameDialog::testAnswer = [&](GameDialog &d) {
+        answerer.answerWith([&](GameDialog &d) {
             help = zugang(&d)->text(QAccessible::Name);
             press(&form->bucket(2, 2));
             press(form->Image6);
-            return DialogResult::Ok;
-        };
+            answerBox(d, DialogResult::Ok);
+        });
         press(form->Image2);
         QCOMPARE(help, QStringLiteral("So funktioniert das Spiel"));
         QCOMPARE(form->bucket(2, 2).inhalt, 0);
         QCOMPARE(zuege, 0);
 
         std::optional<bool> yes;
-        GameDialog::testAnswer = [&](GameDialog &d) {
+        answerer.answerWith([&](GameDialog &d) {
             auto *box = static_cast<TForm4 *>(&d);
             QAccessibleInterface *ja = zugang(box->Label2);
             if (zugang(box)->text(QAccessible::Name) == "Wirklich?" && ja->role() == QAccessible::Button
@@ -163,8 +165,7 @@ private slots:
                 QCoreApplication::processEvents();
                 yes = !d.isVisible(); // Ja closed it
             }
-            return DialogResult::Yes;
-        };
+        });
         play("3,3");
         press(form->Image4);
         QCOMPARE(yes, std::optional<bool>(true));

@@ -3,10 +3,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The four command buttons of the main window and the boxes they open,
-// answered through the boxes' test seam.
+// answered by pressing their controls.
 #include <QtTest>
 
-#include "clock.h"
+#include "boxanswerer.h"
+#include "steppedclock.h"
 #include "windows.h"
 
 Q_DECLARE_METATYPE(DialogResult)
@@ -74,7 +75,8 @@ class TestCommands : public QObject {
     TForm3 *form3 = nullptr;
     TForm4 *form4 = nullptr;
     TForm5 *form5 = nullptr;
-    QStringList opened; // which boxes the seam was asked to answer, in order
+    BoxAnswerer answerer;
+    QStringList opened; // which boxes were answered, in order
 
     QString nameOf(const GameDialog &d) const
     {
@@ -91,10 +93,10 @@ class TestCommands : public QObject {
 
     void answerWith(DialogResult answer)
     {
-        GameDialog::testAnswer = [this, answer](GameDialog &d) {
+        answerer.answerWith([this, answer](GameDialog &d) {
             opened << nameOf(d);
-            return d.isVisible() ? answer : DialogResult::Cancel;
-        };
+            answerBox(d, answer);
+        });
     }
 
 private slots:
@@ -114,7 +116,7 @@ private slots:
 
     void cleanup()
     {
-        GameDialog::testAnswer = nullptr;
+        answerer.stop();
         windows.reset();
     }
 
@@ -231,7 +233,7 @@ private slots:
     // the winner box closes with OK, and the buttons still answer afterwards.
     void buttonsWorkAfterTheWinnerBox()
     {
-        GameDialog::testAnswer = nullptr;
+        answerer.stop();
         QWindow *main = form1->windowHandle();
         const auto clickAt = [](QWindow *w, QPoint p) { QTest::mouseClick(w, Qt::LeftButton, {}, p); };
         // Answers a box with a click on its OK picture once it is on screen.
@@ -267,10 +269,8 @@ private slots:
     // and the antennae keep blinking.
     void boxBlocksTheBoardButNotTheMascot()
     {
-        GameDialog::testAnswer = nullptr;
-        static std::int64_t now = 0;
-        setTickSource([] { return now; });
-        now = zeit + 3501;
+        answerer.stop();
+        setClock(zeit + 3501);
         phase = 1;
         int phaseWhileOpen = 0;
         bool boxWasOpen = false;
@@ -283,7 +283,6 @@ private slots:
             });
         });
         QTest::mouseClick(form1->Image6, Qt::LeftButton);
-        setTickSource(nullptr);
         QVERIFY(boxWasOpen);
         QCOMPARE(zuege, 0);
         QCOMPARE(phaseWhileOpen, 2);
@@ -305,7 +304,7 @@ private slots:
     {
         QFETCH(int, gapMs);
         QFETCH(bool, boxStays);
-        GameDialog::testAnswer = nullptr; // the box's real modal loop
+        answerer.stop();
         Presses presses;
         for (auto [s, z] : {std::pair{1, 1}, {2, 1}})
             presses.clickAt(form1, centreOf(&form1->bucket(s, z)), 5000);

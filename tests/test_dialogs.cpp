@@ -26,7 +26,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
-#include "paint_counter.h"
+#include "paintcounter.h"
 #include "scrollstyle.h"
 #include "rules.h"
 
@@ -160,7 +160,6 @@ class TestDialogs : public QObject {
 private slots:
     void cleanup()
     {
-        GameDialog::testAnswer = nullptr;
         gewinner = 0;
     }
 
@@ -694,20 +693,20 @@ private slots:
     void placement_data() { everyBox(); }
 
     // Centred on the screen the first time, in the same place every time
-    // after. Answered through the test seam, which must show the box too.
+    // after.
     void placement()
     {
         QFETCH(int, form);
         const auto d = makeDialog(form);
         QList<QRect> shownAt;
-        GameDialog::testAnswer = [&](GameDialog &shown) {
-            shownAt << (shown.isVisible() ? shown.geometry() : QRect());
-            return DialogResult::No;
+        const auto closeWhereShown = [&] {
+            shownAt << (d->isVisible() ? d->geometry() : QRect());
+            d->close();
         };
-        QCOMPARE(d->ShowModal(), DialogResult::No);
+        QCOMPARE(runModal(*d, closeWhereShown), DialogResult::Cancel);
         QVERIFY(d->isHidden());
         d->move(3, 3); // as if something had tried to move it
-        QCOMPARE(d->ShowModal(), DialogResult::No);
+        QCOMPARE(runModal(*d, closeWhereShown), DialogResult::Cancel);
         QCOMPARE(shownAt.size(), 2);
 
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -750,12 +749,12 @@ private slots:
 
         const auto d = makeDialog(form, &game);
         QList<QPoint> centres;
-        GameDialog::testAnswer = [&](GameDialog &shown) {
-            centres << shown.geometry().center();
-            return DialogResult::No;
+        const auto closeWhereShown = [&] {
+            centres << d->geometry().center();
+            d->close();
         };
-        d->ShowModal();
-        d->ShowModal();
+        runModal(*d, closeWhereShown);
+        runModal(*d, closeWhereShown);
         const QPoint centre = other->geometry().center();
         QCOMPARE(centres.size(), 2);
         QVERIFY2((centres[0] - centre).manhattanLength() <= 2,
@@ -879,7 +878,6 @@ private slots:
     {
         QFETCH(QString, how);
         TForm1 form1;
-        Form1 = &form1;
         TForm2 form2;
         Form2 = &form2;
         form1.show();
@@ -918,7 +916,6 @@ private slots:
                 QCoreApplication::quit();
         });
         const int status = runApplication();
-        Form1 = nullptr;
         Form2 = nullptr;
         QCOMPARE(status, 0);
         QCOMPARE(announced, QStringLiteral("Spieler 1"));

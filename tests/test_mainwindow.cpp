@@ -10,13 +10,10 @@
 
 #include "Unit1.h"
 #include "artwork.h"
-#include "clock.h"
-#include "paint_counter.h"
+#include "paintcounter.h"
+#include "steppedclock.h"
 
 namespace {
-
-std::int64_t fakeNow = 0;
-std::int64_t fakeClock() { return fakeNow; }
 
 const QColor grey = ausBgr(farben[3]);
 const QColor crimson = ausBgr(farben[1]);
@@ -67,8 +64,7 @@ class TestMainWindow : public QObject {
     void restartOnFakeClock(std::int64_t start, bool timerRunning)
     {
         form.reset();
-        fakeNow = start;
-        setTickSource(&fakeClock);
+        setClock(start);
         phase = 0;
         form = std::make_unique<TForm1>();
         if (!timerRunning)
@@ -79,7 +75,6 @@ class TestMainWindow : public QObject {
 private slots:
     void init()
     {
-        setTickSource(nullptr);
         phase = 0;
         ziehen = false;
         form = std::make_unique<TForm1>();
@@ -89,7 +84,6 @@ private slots:
     void cleanup()
     {
         form.reset();
-        setTickSource(nullptr);
     }
 
     void window()
@@ -533,7 +527,7 @@ private slots:
             {(std::int64_t{1} << 32) + 251, 1, "antenna_rings"},
         };
         for (const Tick &t : ticks) {
-            fakeNow = t.now;
+            setClock(t.now);
             form->Timer1Timer();
             QCOMPARE(phase, t.phase);
             QCOMPARE(form->mibo->art(), QString::fromLatin1(t.picture));
@@ -544,7 +538,7 @@ private slots:
     void timerDrivesTheAntennae()
     {
         restartOnFakeClock(0, true);
-        fakeNow = 3501;
+        setClock(3501);
         QTRY_COMPARE_WITH_TIMEOUT(phase, 2, 2000);
     }
 };

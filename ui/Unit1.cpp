@@ -27,7 +27,6 @@
 #include "windowplacement.h"
 #include "windowshape.h"
 
-TForm1 *Form1 = nullptr;
 std::int32_t phase = 0;
 std::int64_t zeit = 0;
 bool ziehen = false;
@@ -69,10 +68,9 @@ Picture *bild(QWidget *parent, const QString &art, int x, int y, int w, int h, c
 
 teimer::teimer(QWidget *parent) : Picture(parent)
 {
-    // Its paint covers it all: the face below need not be painted first.
-    // (Painting the face below every repainted bucket as well made the game
-    // hang now and then while quitting natively on Wayland under load, in
-    // Qt 6.4's plugin.)
+    // Its paint covers it all, so the face below is left unpainted: painting
+    // it below every repainted bucket too hangs Qt 6.4's Wayland plugin now
+    // and then while the game quits under load.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -110,8 +110,6 @@ private:
     Qt::MouseButton dragButton = Qt::NoButton;
 };
 
-extern TForm1 *Form1;
-
 // Mascot animation: the current phase 1..4 (0 before the first tick) and the
 // clock reading at which it began.
 extern std::int32_t phase;

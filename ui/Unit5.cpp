@@ -67,10 +67,7 @@ void TForm5::buildMemo()
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Reachable by the mouse, never by Tab.
     Memo1->setFocusPolicy(Qt::ClickFocus);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(px(13));
-    f.setBold(true);
-    Memo1->setFont(f);
+    Memo1->setFont(lettering(px(13)));
     QPalette pal = Memo1->palette();
     pal.setColor(QPalette::Base, Qt::black);
     pal.setColor(QPalette::Window, Qt::black);

@@ -23,9 +23,9 @@ QColor ausBgr(std::uint32_t bgr)
 namespace {
 
 // Every left press the window system delivers to any of the game's windows,
-// to tell the second press of a double click wherever it lands. Qt pairs
-// presses itself, but newer Qt (6.11) no longer across windows: the press
-// that wins the game and one on the winner box's OK right under it.
+// to tell the second press of a double click wherever it lands. Qt 6.11
+// pairs presses only within one window, not the press that wins the game
+// with one on the winner box's OK right under it.
 class PressHistory : public QObject {
 public:
     using QObject::QObject;
@@ -71,6 +71,14 @@ private:
 };
 
 } // namespace
+
+QFont lettering(int pixelSize)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixelSize);
+    f.setBold(true);
+    return f;
+}
 
 ClickDetector::ClickDetector()
 {
@@ -189,10 +197,7 @@ void NumberLabel::paintEvent(QPaintEvent *)
 TextLabel::TextLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &colour)
     : QLabel(parent)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixelSize);
-    f.setBold(true);
-    setFont(f);
+    setFont(lettering(pixelSize));
     // No background of its own: the box behind is black anyway, and labels
     // that overlap (the winner box's two lines) must not cut each other's
     // ascenders and descenders.

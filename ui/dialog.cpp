@@ -43,12 +43,6 @@ DialogResult GameDialog::ShowModal()
     answer = DialogResult::Cancel;
     show();
     activateWindow();
-    if (testAnswer) {
-        answer = testAnswer(*this);
-        hide();
-        return answer;
-    }
-
     watchOwners();
     hadFocus = QGuiApplication::focusWindow() == windowHandle(); // the box is shown, so it has a handle
     focusWatch = connect(qApp, &QGuiApplication::focusWindowChanged, this, &GameDialog::ownerFocused);
@@ -126,12 +120,11 @@ void GameDialog::FormPaint()
     const qreal dpr = p.paintEngine()->paintDevice()->devicePixelRatioF();
     const int w = qRound(width() * dpr), h = qRound(height() * dpr);
     const int line = qMax(1, qRound(dpr));
-    const QColor border(170, 170, 170);
     p.scale(1 / dpr, 1 / dpr);
-    p.fillRect(0, 0, w, line, border);
-    p.fillRect(0, h - line, w, line, border);
-    p.fillRect(0, 0, line, h, border);
-    p.fillRect(w - line, 0, line, h, border);
+    p.fillRect(0, 0, w, line, boxBorderGrey);
+    p.fillRect(0, h - line, w, line, boxBorderGrey);
+    p.fillRect(0, 0, line, h, boxBorderGrey);
+    p.fillRect(w - line, 0, line, h, boxBorderGrey);
 }
 
 void GameDialog::closeEvent(QCloseEvent *e)

@@ -16,9 +16,9 @@
 #include <QDialog>
 #include <QPointer>
 
-#include <functional>
 #include <vector>
 
+#include "boxcolours.h"
 #include "controls.h"
 
 class QEventLoop;
@@ -30,11 +30,6 @@ enum class DialogResult { Cancel, Ok, Yes, No };
 class GameDialog : public QDialog {
     Q_OBJECT
 public:
-    /// For tests: when set, ShowModal shows the box, asks this function for
-    /// the answer instead of running the modal loop, hides the box and
-    /// returns the answer.
-    static inline std::function<DialogResult(GameDialog &)> testAnswer;
-
     explicit GameDialog(QWidget *parent = nullptr);
     ~GameDialog() override;
 
@@ -49,10 +44,6 @@ public:
     /// screen, and the window system keeps it above that window.
     void setOwner(QWidget *window) { owner = window; }
 
-    /// Where the box appears: the centre of the owner's screen, fixed by the
-    /// first showing. Empty where the window system places windows itself.
-    QPoint placement() const { return place; }
-
     void setVisible(bool visible) override;
 
     /// Ends the box with the given answer and hides it.
@@ -60,7 +51,7 @@ public:
 
 protected:
     /// The grey of the boxes' texts.
-    static QColor grau() { return {128, 128, 128}; }
+    static QColor grau() { return boxTextGrey; }
 
     /// Sizes the box in 96-dpi pixels.
     void setDesignSize(int w, int h) { setFixedSize(px(w), px(h)); }

@@ -10,14 +10,14 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
+#include "boxcolours.h"
+
 namespace {
 
-// The boxes' greys: text 128, border 170; below them two quiet shades.
+// Below the boxes' two greys, two quiet shades.
 const QColor line(80, 80, 80);
 const QColor handleFill(72, 72, 72);
 const QColor handleActive(104, 104, 104);
-const QColor text(128, 128, 128);
-const QColor lightGrey(170, 170, 170);
 
 void outline(QPainter &p, const QRect &r, const QColor &c)
 {
@@ -98,7 +98,7 @@ void BoxScrollStyle::drawComplexControl(ComplexControl control, const QStyleOpti
         const bool hot = bar->activeSubControls.testFlag(SC_ScrollBarSlider)
             && bar->state.testAnyFlags(State_MouseOver | State_Sunken);
         p.fillRect(handle, hot ? handleActive : handleFill);
-        outline(p, handle, hot ? lightGrey : text);
+        outline(p, handle, hot ? boxBorderGrey : boxTextGrey);
     }
 
     const struct {
@@ -111,7 +111,7 @@ void BoxScrollStyle::drawComplexControl(ComplexControl control, const QStyleOpti
         const bool pressed = enabled && active(b.sc);
         p.fillRect(r, pressed ? handleFill : QColor(Qt::black));
         outline(p, r, line);
-        arrow(p, r, b.to, !enabled ? line : pressed ? lightGrey : text);
+        arrow(p, r, b.to, !enabled ? line : pressed ? boxBorderGrey : boxTextGrey);
     }
     p.restore();
 }

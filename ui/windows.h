@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The five windows of the game, created in their fixed order (the main window
-// first) and published through Form1..Form5 for as long as they live.
+// first), the boxes published through Form2..Form5 for as long as they live.
 #pragma once
 
 #include "Unit1.h"
@@ -22,7 +22,6 @@ struct GameWindows {
 
     GameWindows()
     {
-        Form1 = &form1;
         Form2 = &form2;
         Form3 = &form3;
         Form4 = &form4;
@@ -34,7 +33,6 @@ struct GameWindows {
     }
     ~GameWindows()
     {
-        Form1 = nullptr;
         Form2 = nullptr;
         Form3 = nullptr;
         Form4 = nullptr;
