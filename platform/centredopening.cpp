@@ -210,6 +210,11 @@ private:
 
 } // namespace
 
+bool platform::onMutter()
+{
+    return onWayland() && gtkShell();
+}
+
 void askToOpenCentred(QWidget &window)
 {
     if (!platform::onWayland())

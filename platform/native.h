@@ -21,6 +21,10 @@ inline bool onWayland()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+/// Whether the Wayland compositor is GNOME's mutter: the one compositor of
+/// a desktop that offers GNOME's own protocol, gtk_shell1.
+bool onMutter();
+
 /// The helper of kind T that keeps watch over `window`, made on first use
 /// and owned by the window.
 template <typename T> T &watcherOf(QWidget &window)

@@ -5,19 +5,110 @@
 #include "windowplacement.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "native.h"
+#include "xcb.h"
 
-bool startSystemMove(QWidget &window, Qt::MouseButton button)
+namespace {
+
+/// Asks the window manager to move the window with the pointer from where
+/// `press` was, as the EWMH's _NET_WM_MOVERESIZE does; false where no window
+/// manager says it can. Qt's own request (6.4, and still 6.8) names the
+/// press's place on the screen by where Qt believes the window is, and just
+/// after openbox has framed the window Qt believes it at the screen's top
+/// left: openbox then moved the window by its own position at the first
+/// drag. The press itself carries its place on the screen.
+bool askWindowManagerToMove(QWidget &window, const QMouseEvent &press)
 {
-    // X11 window managers are told the drag is on button 1; a Wayland
-    // compositor follows whichever button was pressed.
-    if (button != Qt::LeftButton && !platform::onWayland())
+    const platform::XcbCalls *xcb = platform::xcbCalls();
+    xcb_connection_t *x = platform::xConnection();
+    QWindow *handle = window.windowHandle();
+    if (!xcb || !x || !handle)
         return false;
+    const auto atom = [&](const char *name) {
+        return xcb->intern_atom(x, false, static_cast<std::uint16_t>(std::strlen(name)), name);
+    };
+    const auto supportedAsked = atom("_NET_SUPPORTED");
+    const auto moveResizeAsked = atom("_NET_WM_MOVERESIZE");
+    const auto geometryAsked = xcb->get_geometry(x, static_cast<xcb_drawable_t>(window.winId()));
+    const auto pointerAsked = xcb->query_pointer(x, static_cast<xcb_window_t>(window.winId()));
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> supported(
+        xcb->intern_atom_reply(x, supportedAsked, nullptr), &std::free);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> moveResize(
+        xcb->intern_atom_reply(x, moveResizeAsked, nullptr), &std::free);
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb->get_geometry_reply(x, geometryAsked, nullptr), &std::free);
+    const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+        xcb->query_pointer_reply(x, pointerAsked, nullptr), &std::free);
+    if (!supported || !moveResize || !geometry)
+        return false;
+    // What the window manager supports, as it lists it on the root window.
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> list(
+        xcb->get_property_reply(x, xcb->get_property(x, false, geometry->root, supported->atom, XCB_ATOM_ATOM, 0, 4096),
+                                nullptr),
+        &std::free);
+    if (!list || list->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb->get_property_value(list.get()));
+    const auto *end = atoms + xcb->get_property_value_length(list.get()) / 4;
+    if (std::find(atoms, end, moveResize->atom) == end)
+        return false;
+
+    // Qt (6.4) gives the press's place in whole pixels of its own, a pixel
+    // and a half wide at a scale of 1.5. The X server's pointer, in its own
+    // pixels, is exact, and still lies in that pixel of Qt's unless the hand
+    // has moved on since the press.
+    const QPoint pressed = press.globalPosition().toPoint();
+    QPoint root = QHighDpi::toNativeGlobalPosition(press.globalPosition(), handle).toPoint();
+    if (pointer && pointer->same_screen) {
+        const QPoint now(pointer->root_x, pointer->root_y);
+        if (QHighDpi::fromNativeGlobalPosition(QPointF(now), handle).toPoint() == pressed)
+            root = now;
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window.winId());
+    message.type = moveResize->atom;
+    message.data.data32[0] = static_cast<std::uint32_t>(root.x());
+    message.data.data32[1] = static_cast<std::uint32_t>(root.y());
+    message.data.data32[2] = 8; // _NET_WM_MOVERESIZE_MOVE
+    message.data.data32[3] = XCB_BUTTON_INDEX_1;
+    message.data.data32[4] = 1; // asked by an application
+    // The window manager takes the pointer, which the press gave the game.
+    xcb->ungrab_pointer(x, XCB_CURRENT_TIME);
+    xcb->send_event(x, false, geometry->root,
+                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                    reinterpret_cast<const char *>(&message));
+    xcb->flush(x);
+    return true;
+}
+
+} // namespace
+
+bool startSystemMove(QWidget &window, const QMouseEvent &press)
+{
+    // Some window managers end a move only when the left button is released:
+    // mutter natively (and on the one it resizes with, the middle by
+    // default), and on X11 mutter and others; a move by the right button
+    // would follow the pointer on after the button is up. X11 window
+    // managers are only ever asked for the left. weston, sway and KWin end a
+    // move on the release of whichever button began it.
+    if (press.button() != Qt::LeftButton && (!platform::onWayland() || platform::onMutter()))
+        return false;
+    if (!platform::onWayland())
+        return askWindowManagerToMove(window, press);
     QWindow *handle = window.windowHandle();
     return handle && handle->startSystemMove();
 }

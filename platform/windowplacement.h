@@ -8,15 +8,17 @@
 
 #include <QPoint>
 #include <QSize>
-#include <Qt>
 
+class QMouseEvent;
 class QScreen;
 class QWidget;
 
-/// Hands a drag that `button` started on the window to the window system, so
-/// that it moves the window with the pointer. False where it declines (an X
-/// server with no window manager): the caller then moves the window itself.
-bool startSystemMove(QWidget &window, Qt::MouseButton button);
+/// Hands the drag that `press` starts on the window to the window system, so
+/// that it moves the window with the pointer until the button is released.
+/// False where it declines: on X11 for any button but the left, or with no
+/// window manager, and the caller then moves the window itself; natively on
+/// GNOME for any button but the left, where no drag is to be had.
+bool startSystemMove(QWidget &window, const QMouseEvent &press);
 
 /// The top-left corner of a window of `size` centred on `screen`.
 QPoint centredOn(const QScreen &screen, QSize size);

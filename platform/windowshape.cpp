@@ -7,23 +7,20 @@
 #include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
-#include <xcb/shape.h>
-#include <xcb/xcb.h>
-#include <xcb/xcbext.h>
-#include <xcb/xfixes.h>
+#include <QtMath>
 
 #include <sys/uio.h>
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "native.h"
+#include "xcb.h"
 
 QRegion CreateEllipticRgn(int x1, int y1, int x2, int y2)
 {
@@ -45,81 +42,13 @@ QRegion scaledRegion(const QRegion &region, qreal scale)
     return scaled;
 }
 
-/// The X server of the game, where it runs on X11.
-xcb_connection_t *xConnection()
+/// The region grown by `by` pixels every way.
+QRegion grown(const QRegion &region, int by)
 {
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-/// The few xcb calls the shape needs, looked up in the libraries Qt's xcb
-/// plugin runs on. Linked, they would be loaded on Wayland too, where
-/// nothing calls them: five libraries more to load before the first frame.
-struct XcbCalls {
-    decltype(&::xcb_get_setup) get_setup;
-    decltype(&::xcb_setup_roots_iterator) setup_roots_iterator;
-    decltype(&::xcb_screen_next) screen_next;
-    decltype(&::xcb_get_geometry) get_geometry;
-    decltype(&::xcb_get_geometry_reply) get_geometry_reply;
-    decltype(&::xcb_intern_atom) intern_atom;
-    decltype(&::xcb_intern_atom_reply) intern_atom_reply;
-    decltype(&::xcb_get_selection_owner) get_selection_owner;
-    decltype(&::xcb_get_selection_owner_reply) get_selection_owner_reply;
-    decltype(&::xcb_get_extension_data) get_extension_data;
-    decltype(&::xcb_discard_reply) discard_reply;
-    decltype(&::xcb_change_property) change_property;
-    decltype(&::xcb_flush) flush;
-    decltype(&::xcb_query_tree) query_tree;
-    decltype(&::xcb_query_tree_reply) query_tree_reply;
-    decltype(&::xcb_send_request) send_request;
-    decltype(&::xcb_request_check) request_check;
-    xcb_extension_t *xfixes_id;
-    decltype(&::xcb_xfixes_query_version) xfixes_query_version;
-    decltype(&::xcb_xfixes_select_selection_input) xfixes_select_selection_input;
-    decltype(&::xcb_shape_rectangles) shape_rectangles;
-};
-
-/// The table, or nothing where a library or a call is missing.
-const XcbCalls *xcbCalls()
-{
-    static const std::optional<XcbCalls> calls = []() -> std::optional<XcbCalls> {
-        // Never closed: the calls are used for as long as the game runs.
-        void *xcb = ::dlopen("libxcb.so.1", RTLD_LAZY);
-        void *xfixes = ::dlopen("libxcb-xfixes.so.0", RTLD_LAZY);
-        void *shape = ::dlopen("libxcb-shape.so.0", RTLD_LAZY);
-        if (!xcb || !xfixes || !shape)
-            return std::nullopt;
-        bool found = true;
-        const auto take = [&found](auto &call, void *library, const char *name) {
-            found = platform::lookUp(library, name, call) && found;
-        };
-        XcbCalls c{};
-        take(c.get_setup, xcb, "xcb_get_setup");
-        take(c.setup_roots_iterator, xcb, "xcb_setup_roots_iterator");
-        take(c.screen_next, xcb, "xcb_screen_next");
-        take(c.get_geometry, xcb, "xcb_get_geometry");
-        take(c.get_geometry_reply, xcb, "xcb_get_geometry_reply");
-        take(c.intern_atom, xcb, "xcb_intern_atom");
-        take(c.intern_atom_reply, xcb, "xcb_intern_atom_reply");
-        take(c.get_selection_owner, xcb, "xcb_get_selection_owner");
-        take(c.get_selection_owner_reply, xcb, "xcb_get_selection_owner_reply");
-        take(c.get_extension_data, xcb, "xcb_get_extension_data");
-        take(c.discard_reply, xcb, "xcb_discard_reply");
-        take(c.change_property, xcb, "xcb_change_property");
-        take(c.flush, xcb, "xcb_flush");
-        take(c.query_tree, xcb, "xcb_query_tree");
-        take(c.query_tree_reply, xcb, "xcb_query_tree_reply");
-        take(c.send_request, xcb, "xcb_send_request");
-        take(c.request_check, xcb, "xcb_request_check");
-        take(c.xfixes_id, xfixes, "xcb_xfixes_id");
-        take(c.xfixes_query_version, xfixes, "xcb_xfixes_query_version");
-        take(c.xfixes_select_selection_input, xfixes, "xcb_xfixes_select_selection_input");
-        take(c.shape_rectangles, shape, "xcb_shape_rectangles");
-        if (!found)
-            return std::nullopt;
-        return c;
-    }();
-    return calls ? &*calls : nullptr;
+    QRegion out;
+    for (const QRect &r : region)
+        out += r.adjusted(-by, -by, by, by);
+    return out;
 }
 
 /// The Composite extension, spoken through libxcb itself: libxcb-composite
@@ -143,7 +72,8 @@ constexpr std::uint8_t compositeManually = 1; // the redirecting client draws th
 
 /// Sends one Composite request; returns its sequence number. The extension
 /// has to be there: libxcb closes the connection otherwise.
-template <typename Request> unsigned sendComposite(const XcbCalls &xcb, xcb_connection_t *x, Request body)
+template <typename Request>
+unsigned sendComposite(const platform::XcbCalls &xcb, xcb_connection_t *x, Request body)
 {
     iovec parts[3]; // libxcb uses the two before the request's own
     parts[2] = {&body, sizeof body};
@@ -158,17 +88,24 @@ template <typename Request> unsigned sendComposite(const XcbCalls &xcb, xcb_conn
 /// rectangle: there the region is the window's shape (the X bounding shape),
 /// cut at whole pixels. Where a compositing manager runs, the window's
 /// transparent pixels show what lies below, so the painted face alone gives
-/// the look, antialiased; a bounding shape would only cut its rim at whole
-/// pixels. There the region is the X input shape alone. A compositing
-/// manager owns the selection _NET_WM_CM_S<screen> while it runs (every
-/// Xwayland's window manager does), and XFixes reports when that changes, so
-/// the shape follows a compositor started or stopped while the game runs.
-/// The selection alone is not trusted: kwin_x11 told to composite in a way it
-/// cannot (KWIN_COMPOSE=Q or X in 5.27) keeps it and composites nothing, and
-/// the see-through corners would show black. So whether a compositor has
-/// redirected the window is asked too: whenever the window is exposed, and
-/// for a while after a compositor has taken the selection, which it may do
-/// before it redirects.
+/// the look, antialiased, and the region is the window's input shape. The
+/// bounding shape there is the region grown just enough to hold the painted
+/// rim whole: a window manager that puts a frame round the window (openbox,
+/// xfwm4, awesome) shapes the frame after the window's bounding shape and
+/// knows nothing of its input shape, so without one the frame's square would
+/// take the clicks on the corners; and picom draws its shadow after the
+/// frame's shape. Not so on Xwayland, which always composites: the
+/// compositor's X window manager (weston's, mutter's, KWin's) frames the
+/// window in a shadow of its own that a bounding shape would bare in the
+/// corners. A compositing manager owns the selection _NET_WM_CM_S<screen>
+/// while it runs (every Xwayland's window manager does), and XFixes reports
+/// when that changes, so the shape follows a compositor started or stopped
+/// while the game runs. The selection alone is not trusted: kwin_x11 told to
+/// composite in a way it cannot (KWIN_COMPOSE=Q or X in 5.27) keeps it and
+/// composites nothing, and the see-through corners would show black. So
+/// whether a compositor has redirected the window is asked too: whenever the
+/// window is exposed, and for a while after a compositor has taken the
+/// selection, which it may do before it redirects.
 ///
 /// Qt's Wayland plugin (6.4, and still 6.8) sends the mask a second time when
 /// it maps the window, in Qt's pixels instead of the surface's: above scale 1
@@ -209,15 +146,19 @@ protected:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
-        if (eventType != "xcb_generic_event_t" || !ownerChanged)
+        if (eventType != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & ~0x80) != ownerChanged) // the top bit marks a sent event
-            return false;
-        const auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
-        if (notify->selection == compositorSelection) {
-            claimed = notify->owner != XCB_NONE;
-            QMetaObject::invokeMethod(this, [this] { confirmCompositing(recheckCount); }, Qt::QueuedConnection);
+        const std::uint8_t type = event->response_type & ~0x80; // the top bit marks a sent event
+        if (type == XCB_REPARENT_NOTIFY) {
+            if (reinterpret_cast<const xcb_reparent_notify_event_t *>(event)->window == window.winId())
+                QMetaObject::invokeMethod(this, [this] { noShadowOnFrame(); }, Qt::QueuedConnection);
+        } else if (ownerChanged && type == ownerChanged) {
+            const auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
+            if (notify->selection == compositorSelection) {
+                claimed = notify->owner != XCB_NONE;
+                QMetaObject::invokeMethod(this, [this] { confirmCompositing(recheckCount); }, Qt::QueuedConnection);
+            }
         }
         return false; // Qt's own handlers see it too
     }
@@ -225,7 +166,7 @@ protected:
 private:
     void reshape()
     {
-        if (xConnection())
+        if (platform::xConnection())
             startX11();
         if (x)
             shapeX11();
@@ -240,10 +181,11 @@ private:
     {
         if (x)
             return;
-        xcb = xcbCalls();
+        xcb = platform::xcbCalls();
         if (!xcb)
             return; // Qt's own mask, then: the bounding shape alone
-        x = xConnection();
+        x = platform::xConnection();
+        QCoreApplication::instance()->installNativeEventFilter(this);
         // Asked at once and answered in one round trip: the window's root,
         // whose index among the screens names the selection, and the atoms,
         // the selection's for every screen.
@@ -258,6 +200,9 @@ private:
         const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
             xcb->get_geometry_reply(x, geometryAsked, nullptr), &std::free);
         noShadow = atomOf(noShadowAsked);
+        // Xwayland names its outputs, Qt's screens there, XWAYLAND0 and on.
+        const QScreen *screen = window.screen();
+        onXwayland = screen && screen->name().startsWith(QLatin1String("XWAYLAND"));
         std::vector<xcb_atom_t> selections;
         for (const auto &asked : selectionsAsked)
             selections.push_back(atomOf(asked));
@@ -282,7 +227,6 @@ private:
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
         ownerChanged = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
-        QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
     xcb_intern_atom_cookie_t internAtom(const QByteArray &name) const
@@ -297,13 +241,27 @@ private:
         return reply ? reply->atom : XCB_NONE;
     }
 
+    /// The root's child that holds the window: a window manager's frame, or
+    /// the window itself.
+    xcb_window_t topLevel() const
+    {
+        auto top = static_cast<xcb_window_t>(window.winId());
+        for (int depth = 0; depth < 8; ++depth) { // a frame nests the game a level or two down
+            const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+                xcb->query_tree_reply(x, xcb->query_tree(x, top), nullptr), &std::free);
+            if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE)
+                break;
+            top = tree->parent;
+        }
+        return top;
+    }
+
     /// Whether a compositing manager draws the window: it redirects the
-    /// window's top level (the root's child that holds it, a window manager's
-    /// frame or the window itself) "manually", and the server lets only one
-    /// client do that. The server itself redirects a window of another depth
-    /// than its parent's (the game's see-through one), but draws it without
-    /// its transparency, so only a manual redirect counts. Where nobody has
-    /// one, this asks for it, which then succeeds and is given back at once.
+    /// window's top level "manually", and the server lets only one client do
+    /// that. The server itself redirects a window of another depth than its
+    /// parent's (the game's see-through one), but draws it without its
+    /// transparency, so only a manual redirect counts. Where nobody has one,
+    /// this asks for it, which then succeeds and is given back at once.
     bool compositorRedirects()
     {
         const xcb_query_extension_reply_t *composite = xcb->get_extension_data(x, &compositeExtension);
@@ -313,18 +271,9 @@ private:
             xcb->discard_reply(x, sendComposite(*xcb, x, CompositeVersionRequest{0, compositeQueryVersion, {}, 0, 4}));
             compositeVersionSent = true;
         }
-        auto topLevel = static_cast<xcb_window_t>(window.winId());
-        for (;;) {
-            const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-                xcb->query_tree_reply(x, xcb->query_tree(x, topLevel), nullptr), &std::free);
-            if (!tree)
-                return false;
-            if (tree->parent == tree->root)
-                break;
-            topLevel = tree->parent;
-        }
+        const xcb_window_t top = topLevel();
         const auto ask = [&](std::uint8_t request) {
-            const CompositeWindowRequest body{0, request, {}, topLevel, compositeManually, {}};
+            const CompositeWindowRequest body{0, request, {}, top, compositeManually, {}};
             return xcb->request_check(x, xcb_void_cookie_t{sendComposite(*xcb, x, body)});
         };
         if (xcb_generic_error_t *error = ask(compositeRedirectWindow)) {
@@ -354,36 +303,66 @@ private:
     {
         if (!window.testAttribute(Qt::WA_WState_Created))
             return;
-        const auto id = static_cast<xcb_window_t>(window.winId());
-        if (composited)
-            window.clearMask(); // no bounding shape: the painted rim shows whole
-        else
+        const qreal scale = window.devicePixelRatioF();
+        const QRegion pixels = scaledRegion(region, scale);
+        if (!composited) {
             window.setMask(region); // Qt sets the bounding shape
-        std::vector<xcb_rectangle_t> rects;
-        for (const QRect &r : scaledRegion(region, window.devicePixelRatioF()))
-            rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
-                             static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
-        xcb->shape_rectangles(x, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
-                             static_cast<uint32_t>(rects.size()), rects.data());
-        // picom, where its shadows are on, would lay one the size of the
-        // square under the window; it leaves out a window that says so.
-        if (noShadow != XCB_NONE) {
-            const std::uint32_t none = 0;
-            xcb->change_property(x, XCB_PROP_MODE_REPLACE, id, noShadow, XCB_ATOM_CARDINAL, 32, 1, &none);
+        } else {
+            window.clearMask(); // Qt's bounding shape, which would cut the rim at whole pixels
+            // Measured under xcompmgr: the antialiased ellipse reaches two
+            // pixels past the region at scale 1 and three at 1.25 to 2: a
+            // pixel of the window's own past the pixels whose centres lie
+            // inside it, and one more where the scaled edges are rounded.
+            const int rim = qCeil(scale) + 1;
+            if (!onXwayland)
+                setShape(XCB_SHAPE_SK_BOUNDING, grown(pixels, rim) & QRect(QPoint(), window.size() * scale));
         }
+        setShape(XCB_SHAPE_SK_INPUT, pixels);
+        noShadowOnFrame();
         xcb->flush(x);
         window.update();
     }
 
+    /// picom, where its shadows are on, lays one the size of the square under
+    /// the window it composites: the game's, or the frame a window manager
+    /// put round it, whose properties it reads instead of the game's. It
+    /// leaves out a window that says so. The frame is the window manager's,
+    /// made anew whenever it frames the game: told again each time, and
+    /// should it already be gone, its error goes unheard.
+    void noShadowOnFrame()
+    {
+        if (noShadow == XCB_NONE)
+            return;
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        const std::uint32_t none = 0;
+        xcb->change_property(x, XCB_PROP_MODE_REPLACE, id, noShadow, XCB_ATOM_CARDINAL, 32, 1, &none);
+        if (const xcb_window_t top = topLevel(); top != id)
+            std::free(xcb->request_check(x, xcb->change_property_checked(x, XCB_PROP_MODE_REPLACE, top, noShadow,
+                                                                         XCB_ATOM_CARDINAL, 32, 1, &none)));
+        xcb->flush(x);
+    }
+
+    void setShape(xcb_shape_kind_t kind, const QRegion &pixels)
+    {
+        std::vector<xcb_rectangle_t> rects;
+        for (const QRect &r : pixels)
+            rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                             static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+        xcb->shape_rectangles(x, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED,
+                              static_cast<xcb_window_t>(window.winId()), 0, 0, static_cast<uint32_t>(rects.size()),
+                              rects.data());
+    }
+
     QWidget &window;
     QRegion region;
-    const XcbCalls *xcb = nullptr;
+    const platform::XcbCalls *xcb = nullptr;
     xcb_connection_t *x = nullptr;
     xcb_atom_t compositorSelection = XCB_NONE;
     xcb_atom_t noShadow = XCB_NONE;
     std::uint8_t ownerChanged = 0; // XFixes' selection-notify event code, 0 without XFixes
-    bool claimed = false;          // someone owns the compositing manager's selection
-    bool composited = false;       // and composites the window
+    bool claimed = false;    // someone owns the compositing manager's selection
+    bool composited = false; // and composites the window
+    bool onXwayland = false;
     bool compositeVersionSent = false;
     static constexpr int recheckCount = 10; // a second for a compositor to redirect
 };

@@ -390,7 +390,7 @@ void TForm1::FormMouseDown(QMouseEvent *event)
         return;
     // Wherever the window system can move the window, it does: on Wayland
     // only it may, and a window manager keeps the window's shape intact.
-    if (startSystemMove(*this, event->button()) || !canPlaceWindows()) {
+    if (startSystemMove(*this, *event) || !canPlaceWindows()) {
         ziehen = false; // where only the compositor may move it, we cannot
         return;
     }
@@ -413,9 +413,13 @@ void TForm1::FormMouseMove(QMouseEvent *event)
     // left + x - startx, with x the pointer's place on the face reckoned from
     // the screen: a motion queued before the window's last move carries a
     // position relative to where the window was, and would move it twice.
+    // move() places the frame that a window manager may have put round the
+    // face (awesome gives every window a title bar), so the face goes as far
+    // from the frame's corner as the frame's edges are wide.
     const QPoint pointer = event->globalPosition().toPoint();
-    move(pointer.x() - startx, y());
-    move(x(), pointer.y() - starty);
+    const QPoint frame = geometry().topLeft() - pos();
+    move(pointer.x() - startx - frame.x(), y());
+    move(x(), pointer.y() - starty - frame.y());
 }
 
 void TForm1::im2MouseUp(QMouseEvent *event)

@@ -35,6 +35,14 @@ const std::vector<Desktop> &desktops()
         {.name = "xwayland", .platform = "xcb", .needs = {"weston", "Xwayland"}, .start = startWestonXwayland},
         // The Xvfb with xcompmgr compositing it; the game under xcb.
         {.name = "xcompmgr", .platform = "xcb", .needs = {"xcompmgr"}, .start = startXcompmgr},
+        // openbox on the Xvfb, uncomposited; the game under xcb in its frame.
+        {.name = "openbox", .platform = "xcb", .needs = {"openbox"}, .start = startOpenbox},
+        // The same, composited by picom with its shadows on.
+        {.name = "openbox-picom", .platform = "xcb", .needs = {"openbox", "picom"}, .start = startOpenboxPicom},
+        // xfwm4 (Xfce's) on the Xvfb, compositing it itself.
+        {.name = "xfwm4", .platform = "xcb", .needs = {"xfwm4"}, .start = startXfwm4},
+        // awesome on the Xvfb, uncomposited, with a title bar over every window.
+        {.name = "awesome", .platform = "xcb", .needs = {"awesome"}, .start = startAwesome},
         // Sway on that Xvfb (wlroots' X11 backend); the game a Wayland client.
         {.name = "sway", .platform = "wayland", .needs = {"sway", "swaybg"}, .start = startSway, .asUser = true},
         // GNOME's compositor nested on that Xvfb, in a D-Bus session of its

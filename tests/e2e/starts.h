@@ -14,6 +14,10 @@ namespace e2e {
 
 Up startBareX(Session &s);       // x11.cpp
 Up startXcompmgr(Session &s);    // x11.cpp
+Up startOpenbox(Session &s);
+Up startOpenboxPicom(Session &s);
+Up startXfwm4(Session &s);
+Up startAwesome(Session &s);
 Up startWeston(Session &s);      // wayland.cpp
 Up startWestonXwayland(Session &s);
 Up startSway(Session &s);

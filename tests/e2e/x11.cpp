@@ -2,13 +2,15 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The Xvfb every desktop runs on, and the desktops that are the Xvfb alone:
-// bare, or composited by an X compositing manager.
+// The Xvfb every desktop runs on, and the desktops that are the Xvfb with X
+// programs alone: bare, composited by an X compositing manager, or under an
+// X window manager, composited or not.
 #include "desktop.h"
 #include "report.h"
 #include "screen.h"
 #include "starts.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QThread>
 
@@ -103,28 +105,69 @@ xcb_window_t compositingManager(xcb_connection_t *c)
     return owner ? owner->owner : XCB_NONE;
 }
 
+/// The window a window manager names on the root window as its own, where
+/// that window names itself too (EWMH's _NET_SUPPORTING_WM_CHECK), or none.
+xcb_window_t windowManager(xcb_connection_t *c)
+{
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, sizeof name - 1, name), nullptr), &std::free);
+    if (!atom)
+        return XCB_NONE;
+    const auto named = [&](xcb_window_t on) -> xcb_window_t {
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> p(
+            xcb_get_property_reply(c, xcb_get_property(c, false, on, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
+            &std::free);
+        return p && p->format == 32 && xcb_get_property_value_length(p.get()) == 4
+            ? *static_cast<const xcb_window_t *>(xcb_get_property_value(p.get()))
+            : XCB_NONE;
+    };
+    const xcb_window_t check = named(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root);
+    return check != XCB_NONE && named(check) == check ? check : XCB_NONE;
+}
+
+/// Starts an X program on the Xvfb and waits until it runs as `ready` says:
+/// a compositing manager or a window manager.
+bool startOnX(Child &child, const QStringList &argv, xcb_window_t (*ready)(xcb_connection_t *), const QString &what)
+{
+    xcb_connection_t *c = xConnection();
+    if (!c)
+        return false;
+    if (!child.start(argv, toolEnv)) {
+        fail(QString("%1 did not start: %2").arg(argv.first(), QString::fromUtf8(child.output())));
+        return false;
+    }
+    const auto deadline = Clock::now() + startPatience;
+    while (ready(c) == XCB_NONE) {
+        if (!child.running() || Clock::now() >= deadline) {
+            fail(QString("%1 never %2; it said:\n%3").arg(argv.first(), what, QString::fromUtf8(child.output())));
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 /// Starts an X compositing manager on the Xvfb and waits until it runs.
-bool startCompositor(Child &compositor, const char *program)
+bool startCompositor(Child &compositor, const QStringList &argv)
 {
     xcb_connection_t *c = xConnection();
     if (!c || !setRootPicture(c)) {
         fail("cannot give the Xvfb's root window a background picture");
         return false;
     }
-    if (!compositor.start({program}, toolEnv)) {
-        fail(QString("%1 did not start: %2").arg(program, QString::fromUtf8(compositor.output())));
+    if (!startOnX(compositor, argv, compositingManager, "took the compositing manager's selection"))
         return false;
-    }
-    const auto deadline = Clock::now() + startPatience;
-    while (compositingManager(c) == XCB_NONE) {
-        if (!compositor.running() || Clock::now() >= deadline) {
-            fail(QString("%1 never took the compositing manager's selection; it said:\n%2")
-                     .arg(program, QString::fromUtf8(compositor.output())));
-            return false;
-        }
-        QThread::msleep(20);
-    }
-    pass(QString("%1 composites the Xvfb").arg(program));
+    pass(QString("%1 composites the Xvfb").arg(argv.join(' ')));
+    return true;
+}
+
+/// Starts an X window manager on the Xvfb and waits until it runs.
+bool startWindowManager(Child &manager, const QStringList &argv)
+{
+    if (!startOnX(manager, argv, windowManager, "said it manages the windows"))
+        return false;
+    pass(QString("%1 manages the Xvfb's windows").arg(argv.join(' ')));
     return true;
 }
 
@@ -139,7 +182,77 @@ Up startXcompmgr(Session &s)
 {
     if (startBareX(s) != Up::ok)
         return Up::failed;
-    return startCompositor(s.child("xcompmgr"), "xcompmgr") ? Up::ok : Up::failed;
+    return startCompositor(s.child("xcompmgr"), {"xcompmgr"}) ? Up::ok : Up::failed;
+}
+
+Up startOpenbox(Session &s)
+{
+    if (startBareX(s) != Up::ok)
+        return Up::failed;
+    return startWindowManager(s.child("openbox"), {"openbox"}) ? Up::ok : Up::failed;
+}
+
+Up startOpenboxPicom(Session &s)
+{
+    if (startOpenbox(s) != Up::ok)
+        return Up::failed;
+    // With its shadows, which it lays under every window that does not say no.
+    return startCompositor(s.child("picom"), {"picom", "--shadow", "--config", "/dev/null"}) ? Up::ok : Up::failed;
+}
+
+Up startXfwm4(Session &s)
+{
+    if (startBareX(s) != Up::ok)
+        return Up::failed;
+    // xfwm4 composites the screen itself.
+    return startCompositor(s.child("xfwm4"), {"xfwm4", "--compositor=on"}) ? Up::ok : Up::failed;
+}
+
+Up startAwesome(Session &s)
+{
+    if (startBareX(s) != Up::ok)
+        return Up::failed;
+    // awesome's own configuration but for its bar and its wallpaper, which
+    // would hide the desktop: every window floats, on a one-pixel border
+    // under a title bar of awesome's drawing, the game's too; only the test's
+    // own window that lies under the game is bare. The border is grey, as
+    // awesome draws it round the window that has the focus, and the title
+    // bar shows no icon: the black of the others' border, and of the game's
+    // icon, would run into the face.
+    const QString config = s.runtime() + "/rc.lua";
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly))
+        return Up::failed;
+    f.write(R"(local awful = require("awful")
+local beautiful = require("beautiful")
+local gears = require("gears")
+local wibox = require("wibox")
+require("awful.autofocus")
+beautiful.init(gears.filesystem.get_themes_dir() .. "default/theme.lua")
+awful.layout.layouts = { awful.layout.suit.floating }
+awful.screen.connect_for_each_screen(function(s) awful.tag({ "1" }, s, awful.layout.layouts[1]) end)
+local clientbuttons = gears.table.join(
+    awful.button({ }, 1, function(c) c:emit_signal("request::activate", "mouse_click", { raise = true }) end))
+awful.rules.rules = {
+    { rule = { },
+      properties = { border_width = beautiful.border_width, border_color = beautiful.border_focus,
+                     focus = awful.client.focus.filter, raise = true, buttons = clientbuttons,
+                     screen = awful.screen.preferred,
+                     placement = awful.placement.no_overlap + awful.placement.no_offscreen } },
+    { rule_any = { type = { "normal", "dialog" } }, properties = { titlebars_enabled = true } },
+    { rule = { name = "below" }, properties = { titlebars_enabled = false, border_width = 0 } },
+}
+client.connect_signal("request::titlebars", function(c)
+    awful.titlebar(c):setup {
+        nil,
+        { { align = "center", widget = awful.titlebar.widget.titlewidget(c) }, layout = wibox.layout.flex.horizontal },
+        { awful.titlebar.widget.closebutton(c), layout = wibox.layout.fixed.horizontal },
+        layout = wibox.layout.align.horizontal
+    }
+end)
+)");
+    f.close();
+    return startWindowManager(s.child("awesome"), {"awesome", "--config", config}) ? Up::ok : Up::failed;
 }
 
 } // namespace e2e

@@ -47,6 +47,18 @@ struct Expected {
     // The desktop opens the game centred on the screen and each box centred
     // over the game.
     bool opensCentred = false;
+    // The right button drags the face as the left does. mutter ends a move
+    // only on the left button's release (or the middle's, which it resizes
+    // with): the game starts none with the right there. Weston's X window
+    // manager moves a window only when asked to, which the game does only
+    // for the left button, as X11 window managers know no other.
+    bool rightButtonDrags = true;
+    // A click on a corner goes to the game, or to the desktop's frame round
+    // it, instead of the window below: at every version ("") or up to this
+    // one (major.minor) of the desktop's program, the first it needs. sway
+    // 1.7 hands a click to the window whose square it falls in; weston's X
+    // window manager frames every X window, and the frame takes it.
+    const char *cornersKeepClicksUpTo = nullptr;
 };
 
 /// The expectations of the desktop of that name; nullptr if it has none.
@@ -86,7 +98,15 @@ struct Play {
     const Expected &expected;
     Child &game;
     Window w;
+    Child &below;       // the test's own window under the game, until a click reaches it
+    QImage desktopSeen; // the desktop's picture before that window hid it, where it has one
 };
+
+/// Starts the test's own window under the game, the desktop's colour all
+/// over the screen, and waits until the screen shows it. Gives the desktop's
+/// picture it hides, where there is one (null where the desktop is its
+/// colour); nothing where it failed.
+std::optional<QImage> startBelow(Session &session, Child &below);
 
 /// Starts the game on the desktop and runs every check that holds there.
 int runChecks(Session &session, const QString &program);
@@ -99,6 +119,7 @@ void checkRimBlends(Play &p);
 void checkXwaylandPointer(Play &p);
 void checkRound(Play &p);
 void checkDrag(Play &p);
+void checkClicksReachBelow(Play &p);
 void checkNoGlStack(Play &p);
 
 // buckets.cpp: the board.

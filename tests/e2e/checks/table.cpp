@@ -19,10 +19,18 @@ namespace {
 const Expected expectations[] = {
     {.desktop = "x11", .placedAsAsked = true, .cornersPassThroughX = true},
     {.desktop = "wayland", .smoothRim = true},
-    {.desktop = "xwayland", .xwaylandPointer = true, .shadowUnderWindow = true},
+    {.desktop = "xwayland",
+     .xwaylandPointer = true,
+     .shadowUnderWindow = true,
+     .rightButtonDrags = false,
+     .cornersKeepClicksUpTo = ""},
     {.desktop = "xcompmgr", .placedAsAsked = true, .cornersPassThroughX = true, .smoothRim = true},
-    {.desktop = "sway"},
-    {.desktop = "mutter", .smoothRim = true, .opensCentred = true},
+    {.desktop = "openbox"},
+    {.desktop = "openbox-picom", .smoothRim = true},
+    {.desktop = "xfwm4", .smoothRim = true},
+    {.desktop = "awesome"},
+    {.desktop = "sway", .cornersKeepClicksUpTo = "1.7"},
+    {.desktop = "mutter", .smoothRim = true, .opensCentred = true, .rightButtonDrags = false},
     {.desktop = "kwin_x11", .cornersPassThroughX = true, .smoothRim = true},
     {.desktop = "kwin_x11_uncomposited", .cornersPassThroughX = true},
     {.desktop = "kwin", .smoothRim = true, .opensCentred = true},
@@ -44,7 +52,8 @@ const Step steps[] = {
     {checkXwaylandPointer, &Expected::xwaylandPointer},
     {checkRound},
     {checkStartEmpty},
-    {checkDrag},        // the face drags the window
+    {checkDrag},        // the face drags the window, with either button, from the first drag on
+    {checkClicksReachBelow},
     {checkFirstMove},   // player 1 moves first
     {checkFarBucket},
     {checkInfoBox},     // a box opens and closes
@@ -72,6 +81,11 @@ int runChecks(Session &session, const QString &program)
         fail(QString("nothing is expected of the %1 desktop: it has no row of expectations").arg(session.desktop.name));
         return 1;
     }
+    // Its corners lie over a window of the test's own.
+    Child below("below");
+    const std::optional<QImage> desktopSeen = startBelow(session, below);
+    if (!desktopSeen)
+        return 1;
     Child game(QFileInfo(program).fileName());
     if (!session.start(game, program))
         return 1;
@@ -79,7 +93,7 @@ int runChecks(Session &session, const QString &program)
     // The window appears, wherever the desktop puts it.
     const double scale = session.scale.isEmpty() ? 1.0 : session.scale.toDouble();
     const int side = qRound(windowSize * scale);
-    Play p{session, *expected, game, {{}, scale, expected->shadowUnderWindow}};
+    Play p{session, *expected, game, {{}, scale, expected->shadowUnderWindow}, below, *desktopSeen};
     const QStringList appeared = awaitScreen(
         game,
         [&](const QImage &img) {

@@ -3,7 +3,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The game's window: where it opens, its round shape and smooth rim, where
-// clicks on its corners go, dragging it, and what the game has mapped.
+// clicks on its corners go, dragging it, and what the game has mapped. A
+// window of the test's own lies under it, until a click on a corner reaches
+// that window.
 #include "checks.h"
 #include "input.h"
 #include "report.h"
@@ -16,6 +18,11 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
+
+#ifndef PLOKKO_BELOW
+#define PLOKKO_BELOW "below"
+#endif
 
 namespace e2e {
 
@@ -79,8 +86,8 @@ void checkX11Window(Play &p)
 }
 
 /// On the Xvfb the X server says which window each point belongs to: outside
-/// the circle the root window, so that a click there reaches the desktop;
-/// inside it the game's.
+/// the circle whatever lies below, so that a click there reaches it; inside
+/// it the game's.
 void checkClicksThroughCorners(Play &p)
 {
     const Ran found = run({"xdotool", "search", "--onlyvisible", "--name", "^Plokko!$"}, &p.game);
@@ -118,7 +125,7 @@ void checkClicksThroughCorners(Play &p)
             wrong << QString("%1 at window (%2,%3) belongs to %4").arg(places[i].what).arg(places[i].x).arg(places[i].y)
                          .arg(onGame ? "the game's window" : "window " + m.captured(1));
     }
-    check("the corners pass the pointer to the desktop, the circle keeps it", wrong);
+    check("the corners pass the pointer on to what lies below, the circle keeps it", wrong);
 }
 
 /// Between black and the desktop's colour, as an antialiased edge over the
@@ -202,7 +209,9 @@ void checkXwaylandPointer(Play &p)
 
 /// Round: outside the circle the desktop shows, inside it the black face.
 /// The diagonal pairs straddle the rim at 45 degrees (radius 209 outside, 192
-/// inside), where a square or a rounded rectangle would differ.
+/// inside), where a square or a rounded rectangle would differ. Round the
+/// window's square too nothing darkens the desktop, as a shadow the size of
+/// the square would (not above it, where some window managers put a title bar).
 void checkRound(Play &p)
 {
     check("the window is round",
@@ -223,41 +232,148 @@ void checkRound(Play &p)
                                                {335, 64, "face inside the rim, top-right", black},
                                                {64, 335, "face inside the rim, bottom-left", black},
                                                {335, 335, "face inside the rim, bottom-right", black},
+                                               {-8, 200, "left of the window", desktopColour},
+                                               {407, 200, "right of the window", desktopColour},
+                                               {200, 407, "below the window", desktopColour},
+                                               {-6, 405, "off the bottom-left corner", desktopColour},
+                                               {405, 405, "off the bottom-right corner", desktopColour},
                                            })));
 }
 
-/// Drags the face by some 100 x 60 pixels and finds the window again there.
+/// Drags the face with the left button, then with the right, each time by
+/// some 100 x 60 pixels, and finds the window moved exactly as far. The
+/// pointer then goes on with the button up, and the window stays. The first
+/// drag is the first the game sees: openbox once moved a window it had just
+/// framed by the window's own position.
 void checkDrag(Play &p)
 {
-    const Window &w = p.w;
-    // Whichever way keeps the window on the screen.
-    const QPoint by(w.square.right() + 100 < screenW ? 100 : -100, w.square.bottom() + 60 < screenH ? 60 : -60);
-    parkAwayFrom(w.square.translated(by));
-    const QPoint from = w.at(40, 140); // the face, and nothing over it
-    // Held a while at both ends, as a hand would: where the window system
-    // moves the window, the game has to ask it to before the button is up.
-    const QStringList hold{"sleep", "0.3"};
-    QStringList steps = moveTo(from) + shortPause + QStringList{"mousedown", "1"} + hold;
-    for (int i = 1; i <= 4; ++i)
-        steps += jumpTo(from + by * i / 4) + shortPause; // the button held: on the window already
-    steps += hold + QStringList{"mouseup", "1"} + shortPause + moveTo(park);
-    if (!input(steps, park))
-        return;
+    struct Button {
+        const char *number, *name;
+        bool drags;
+    };
+    for (const Button &b : {Button{"1", "left", true}, Button{"3", "right", p.expected.rightButtonDrags}}) {
+        const Window &w = p.w;
+        // Whichever way keeps the window, and the pointer going on, on the screen.
+        const QPoint by(w.square.right() + 150 < screenW ? 100 : -100, w.square.bottom() + 90 < screenH ? 60 : -60);
+        const QPoint from = w.at(40, 140); // the face, and nothing over it
+        parkAwayFrom(w.square.translated(by));
+        // Held a while at both ends, as a hand would: where the window system
+        // moves the window, the game has to ask it to before the button is up.
+        const QStringList hold{"sleep", "0.3"};
+        QStringList steps = moveTo(from) + shortPause + QStringList{"mousedown", b.number} + hold;
+        for (int i = 1; i <= 4; ++i)
+            steps += jumpTo(from + by * i / 4) + shortPause; // the button held: on the window already
+        steps += hold + QStringList{"mouseup", b.number} + shortPause;
+        for (int i = 1; i <= 2; ++i)
+            steps += jumpTo(from + by + by * i / 4) + shortPause; // half as far again, the button up
+        steps += hold + moveTo(park);
+        if (!input(steps, park))
+            return;
 
-    const QPoint expected = w.square.topLeft() + by;
-    Window moved = w;
-    check("a drag of the face by " + str(by) + " moves the window by as much",
-          awaitScreen(p.game, [&](const QImage &img) {
-              QStringList wrong;
-              moved.square = findFace(img, w.square.width(), wrong);
-              const QPoint off = moved.square.topLeft() - expected;
-              if (wrong.isEmpty() && (std::abs(off.x()) > 1 || std::abs(off.y()) > 1))
-                  wrong << "the window is at " + str(moved.square.topLeft()) + ", expected " + str(expected) +
-                               " (it was at " + str(w.square.topLeft()) + ")";
-              return wrong;
-          }));
-    if (moved.square.isValid())
+        // Qt places a window that the game moves itself in whole pixels of
+        // its own, which at a fractional scale are not the screen's.
+        const int slack = p.w.scale == std::floor(p.w.scale) ? 0 : 1;
+        const QPoint expected = w.square.topLeft() + (b.drags ? by : QPoint());
+        Window moved = w;
+        const QString what = b.drags ? QString("a drag of the face with the %1 button by %2 moves the window by as much, "
+                                               "and no further once the button is up")
+                                           .arg(b.name, str(by))
+                                     : QString("a drag of the face with the %1 button leaves the window where it is")
+                                           .arg(b.name);
+        check(what, awaitScreen(p.game, [&](const QImage &img) {
+                  QStringList wrong;
+                  moved.square = findFace(img, w.square.width(), wrong);
+                  const QPoint off = moved.square.topLeft() - expected;
+                  if (wrong.isEmpty() && (std::abs(off.x()) > slack || std::abs(off.y()) > slack))
+                      wrong << "the window is at " + str(moved.square.topLeft()) + ", expected " + str(expected) +
+                                   " (it was at " + str(w.square.topLeft()) + ")";
+                  return wrong;
+              }));
+        if (!moved.square.isValid())
+            return;
         p.w = moved;
+    }
+}
+
+namespace {
+
+/// Whether the version that `program --version` prints is at most `upTo`
+/// (major.minor); any version is, where that is empty.
+bool versionUpTo(const QString &program, const QString &upTo)
+{
+    if (upTo.isEmpty())
+        return true;
+    static const QRegularExpression version(R"((\d+)\.(\d+))");
+    const Ran said = run({program, "--version"});
+    const auto m = version.match(QString::fromUtf8(said.out));
+    const auto limit = version.match(upTo);
+    if (!m.hasMatch() || !limit.hasMatch())
+        return false;
+    const std::pair got(m.captured(1).toInt(), m.captured(2).toInt());
+    return got <= std::pair(limit.captured(1).toInt(), limit.captured(2).toInt());
+}
+
+} // namespace
+
+std::optional<QImage> startBelow(Session &session, Child &below)
+{
+    if (!session.start(below, PLOKKO_BELOW))
+        return std::nullopt;
+    const auto deadline = Clock::now() + startPatience;
+    while (!below.output(100).contains("shown\n"))
+        if (!below.running() || Clock::now() >= deadline) {
+            fail("the test's own window never showed; it said:\n" + QString::fromUtf8(below.output()));
+            return std::nullopt;
+        }
+    // Where the desktop shows a picture, the window hides it in the desktop's colour.
+    const QImage seen = backdrop;
+    backdrop = QImage();
+    const QStringList wrong = awaitScreen(below, desktopShows);
+    check("a window of the test's own covers the desktop in its colour", wrong);
+    if (!wrong.isEmpty())
+        return std::nullopt;
+    return seen;
+}
+
+/// A click on a corner of the window, outside the face, reaches the window
+/// below: the test's own, which says where it was pressed and goes.
+void checkClicksReachBelow(Play &p)
+{
+    const QPoint corner = p.w.at(3, 3);
+    const char *upTo = p.expected.cornersKeepClicksUpTo;
+    const QString program = p.session.desktop.needs.value(0);
+    const bool kept = upTo && versionUpTo(program, upTo);
+    if (!input(moveTo(corner) + shortPause + clickNow + shortPause + moveTo(park), park))
+        return;
+    static const QRegularExpression pressed(R"(pressed (\w+) at (-?\d+),(-?\d+))");
+    QRegularExpressionMatch m;
+    const auto deadline = Clock::now() + (kept ? 2s : std::chrono::seconds(screenPatience));
+    while (!(m = pressed.match(QString::fromUtf8(p.below.output(100)))).hasMatch() && p.below.running() &&
+           Clock::now() < deadline) {
+    }
+    if (kept) {
+        const QString which = *upTo ? QString("%1 up to %2").arg(program, upTo) : program;
+        if (m.hasMatch())
+            fail("a click on the window's top-left corner reached the window below, where " + which +
+                 " keeps it: this one does better than its row of expectations says");
+        else
+            pass("a click on the window's top-left corner stays on the game's side, as " + which + " keeps it");
+        p.below.stop();
+    } else if (!m.hasMatch()) {
+        fail("a click on the window's top-left corner, at " + str(corner) + ", never reached the window below");
+        p.below.stop();
+    } else {
+        const QPoint at(m.captured(2).toInt(), m.captured(3).toInt());
+        const QPoint off = at - corner;
+        if (m.captured(1) == "left" && std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1)
+            pass("a click on the window's top-left corner reaches the window below, at " + str(at));
+        else
+            fail("a click on the window's top-left corner, at " + str(corner) + ", reached the window below as a " +
+                 m.captured(1) + " press at " + str(at));
+        if (!p.below.waitForEnd(3000))
+            p.below.stop();
+    }
+    backdrop = p.desktopSeen;
 }
 
 /// The game draws on the CPU and hands the window system shared memory:
