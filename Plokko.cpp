@@ -8,6 +8,7 @@
 // first, then the four dialogs, created hidden and reused.
 #include <QApplication>
 
+#include "accessibility.h"
 #include "artwork.h"
 #include "displayguard.h"
 #include "session.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(artIcon());
 
     GameWindows windows;
+    installAccessibility(windows);
     windows.form1.show();
     return QApplication::exec();
 }

@@ -12,7 +12,7 @@ reader does (org.a11y.Status IsEnabled), starts the game, and then reads the
 tree, presses buckets and buttons through their press actions, and checks
 what the game says and what the screen shows.
 
-Usage: accessibility.py --desktop x11|wayland DESKTOP_RUNNER PROGRAM
+Usage: accessibility.py --desktop x11|wayland [--scale S] DESKTOP_RUNNER PROGRAM
        (runs itself as: accessibility.py PROGRAM, on the desktop the runner sets up)
 """
 
@@ -32,6 +32,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+SCALE = float(os.environ.get("QT_SCALE_FACTOR") or 1)  # the game's, as test_e2e --scale sets it
 PATIENCE = 20  # seconds; generous for a loaded machine, nothing waits this long when things work
 
 CRIMSON = (217, 0, 88)
@@ -248,32 +249,99 @@ class Game:
         return shown[0] if len(shown) == 1 else shown
 
 
+# Points of the main window in its own pixels at scale 1, and the name that
+# a reader pointing there finds (the start of it), or None for nothing.
+POINTS = [
+    ((96, 96), "Spalte 1, Zeile 1:"),       # the centres of buckets of each size
+    ((178, 178), "Spalte 3, Zeile 3:"),
+    ((301, 219), "Spalte 6, Zeile 4:"),     # beside the mascot
+    ((301, 301), "Spalte 6, Zeile 6:"),
+    ((58, 184), "Beenden"),                 # the four buttons
+    ((28, 184), "Hilfe"),
+    ((58, 214), "Neues Spiel"),
+    ((28, 214), "Info"),
+    ((131, 345), "Anzahl Eimer von Spieler 1"),  # the counters, each 0 wide as one digit
+    ((131, 369), "Anzahl Farben von Spieler 1"),
+    ((268, 345), "Anzahl Eimer von Spieler 2"),
+    ((268, 369), "Anzahl Farben von Spieler 2"),
+    ((150, 380), "Wer ist dran? Spieler 1"),  # player 1's splash, in front
+    ((200, 355), "Wer ist dran? Spieler 1"),  # where it covers player 2's
+    ((250, 334), None),                     # player 2's, covered where it shows: nothing to find
+    ((350, 240), "Hallo, ich bin Mibo!"),   # the mascot
+    ((200, 50), "Plokko!"),                 # the title
+    ((200, 20), None),                      # the bare face
+    ((360, 170), None),                     # the antenna above the mascot
+]
+
+
+def reader_scale(game):
+    """How many of the reader's pixels the game's own pixel is: Qt 6.4 tells
+    a reader where things are in the game's pixels, at any scale."""
+    import pyatspi
+    return game.main().queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width / 400
+
+
+def check_pointing(game):
+    """Pointing finds the control under the pointer: a table of points in the
+    game's own pixels, told to the reader in its coordinates (the screen's:
+    Qt 6.4 gets a window's own ones wrong, and natively on Wayland the
+    screen's are the window's)."""
+    import pyatspi
+    frame = game.main().queryComponent()
+    origin = frame.getExtents(pyatspi.DESKTOP_COORDS)
+    scale = reader_scale(game)
+    print("(at scale %g, one unit of the reader's coordinates is %g pixels of the screen)" % (SCALE, SCALE / scale),
+          flush=True)
+    wrong = []
+    for (x, y), wanted in POINTS:
+        found = frame.getAccessibleAtPoint(origin.x + round(x * scale), origin.y + round(y * scale),
+                                           pyatspi.DESKTOP_COORDS)
+        name = found.name if found is not None else None
+        if (name is None) != (wanted is None) or (name is not None and not name.startswith(wanted)):
+            wrong.append("at %d, %d: %r, expected %r" % (x, y, name, wanted))
+    check("pointing at %d points finds the control there, and nothing where none is" % len(POINTS), wrong)
+
+
 def board_names(game):
     return {n.name for n in descendants(game.main()) if n.name.startswith("Spalte ")}
 
 
 class Events:
-    """Counts the events the game sends, by object name and kind."""
+    """Counts the events the game sends, by object name and kind, and keeps the
+    sentences it has a reader say: a notification shown (Qt below 6.8) or an
+    announcement (Qt 6.8 and later)."""
 
     KINDS = ["object:property-change:accessible-name", "object:property-change:accessible-description",
-             "object:property-change:accessible-value", "object:state-changed:sensitive", "window:activate"]
+             "object:property-change:accessible-value", "object:state-changed:sensitive", "window:activate",
+             "object:state-changed:showing", "object:announcement"]
 
     def __init__(self):
         import pyatspi
         self.seen = []
+        self.said = []
         self.registry = pyatspi.Registry
         self.registry.registerEventListener(self.heard, *self.KINDS)
 
     def heard(self, event):
+        import pyatspi
         try:
             name = event.source.name
+            notification = event.source.getRole() == pyatspi.ROLE_NOTIFICATION
         except Exception:
-            name = "?"
+            name, notification = "?", False
         self.seen.append((event.type, name))
+        if event.type.startswith("object:announcement"):
+            self.said.append(str(event.any_data))
+        elif event.type.startswith("object:state-changed:showing") and event.detail1 and notification:
+            self.said.append(name)
 
     def take(self):
         seen, self.seen = self.seen, []
         return seen
+
+    def sentences(self):
+        said, self.said = self.said, []
+        return said
 
 
 def bucket_events(seen, s, z):
@@ -327,6 +395,18 @@ def run(program, screen_display):
                                   "Anzahl Farben von Spieler 1: 0", "Anzahl Farben von Spieler 2: 0"])
         mascot = [n for n in descendants(game.main()) if role(n) == "image" and n.name.startswith("Hallo, ich bin Mibo!")]
         expect("the mascot reads its hint", len(mascot), 1)
+        check_pointing(game)
+
+        def hears(what, wanted):
+            """The sentences said since the last call are exactly `wanted`, in order."""
+            got = []
+            if not wanted:
+                pump(0.5)
+
+            def heard():
+                got.extend(events.sentences())
+                return [] if got == wanted else ["heard %r" % got]
+            wait_for(what, heard)
 
         # 1. Player 1 presses bucket 3,3 as a click would.
         before = Screen(screen_display)
@@ -352,16 +432,19 @@ def run(program, screen_display):
                 "" if any(k.endswith("accessible-value") and n.startswith("Anzahl Farben von Spieler 1")
                           for k, n in seen) else "no value change of the counter",
             ] if w])
+        hears("the move is told in one sentence", ["Spieler 1 füllt Spalte 3, Zeile 3. Spieler 2 ist dran."])
         after = Screen(screen_display)
         crimson = new_disc(before, after, CRIMSON)
-        check("the screen shows a new crimson disc, a one-unit bucket's", [] if crimson and 12 <= crimson[1] <= 18
+        check("the screen shows a new crimson disc, a one-unit bucket's", [] if crimson and 12 * SCALE <= crimson[1] <= 18 * SCALE
               else ["new crimson patch: %r" % (crimson,)])
 
         # 2. A refused press stays refused and silent; the next one plays.
         before = after
         press(b33)  # player 1's bucket, player 2 to move
+        hears("the refused press says why", ["Dieser Eimer gehört Spieler 1."])
         b11 = game.bucket(1, 1)
         press(b11)
+        hears("player 2's move is told", ["Spieler 2 füllt Spalte 1, Zeile 1. Spieler 1 ist dran."])
         wait_for("player 2's press on 1,1 plays", lambda: (
             [] if b11.name == "Spalte 1, Zeile 1: Spieler 2, 1 von 1 Farben" else [b11.name]))
         pump(0.2)
@@ -370,9 +453,11 @@ def run(program, screen_display):
                (b33.name, bucket_events(seen, 3, 3)), ("Spalte 3, Zeile 3: Spieler 1, 1 von 3 Farben", []))
         after = Screen(screen_display)
         blue = new_disc(before, after, BLUE)
-        e33 = b33.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
-        e11 = b11.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
-        want = (e33.x + e33.width / 2 - (e11.x + e11.width / 2), e33.y + e33.height / 2 - (e11.y + e11.height / 2))
+        e33 = b33.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        e11 = b11.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        to_screen = SCALE / reader_scale(game)
+        want = ((e33.x + e33.width / 2 - (e11.x + e11.width / 2)) * to_screen,
+                (e33.y + e33.height / 2 - (e11.y + e11.height / 2)) * to_screen)
         if blue and crimson:
             got = (crimson[0][0] - blue[0][0], crimson[0][1] - blue[0][1])
             check("on screen the two discs lie where the reader says the buckets are, %r apart" % (want,),
@@ -394,7 +479,10 @@ def run(program, screen_display):
             play(s, z, turn)
         pump(0.2)
         events.take()
+        events.sentences()
         play(6, 6, 2)
+        hears("the reaction is told once, as one sentence",
+              ["Spieler 1 füllt Spalte 6, Zeile 6. Überlauf. Spieler 2 ist dran."])
         pump(0.2)
         seen = events.take()
         told = {(s, z): len(bucket_events(seen, s, z)) for s in range(1, 7) for z in range(1, 7)
@@ -415,11 +503,14 @@ def run(program, screen_display):
         text = [n for n in descendants(game.box()) if role(n) == "text"]
         body = text[0].queryText().getText(0, -1) if text else ""
         expect("the help text reads whole", body, "\n".join(HELP_LINES))
+        expect("the box's description is the help text, for a reader to speak as it opens",
+               game.box().description, " ".join(line.strip() for line in HELP_LINES))
         # While a box is open the game takes no click, pressed or not.
         press(game.bucket(2, 2))
         press(game.button("Info"))
         press(game.named(game.box(), "push button", "OK"))
         wait_for("OK closes it", lambda: [] if game.box() is None else [game.box().name])
+        hears("presses on the game while a box was open said nothing", [])
         pump(0.3)
         expect("presses on the game while the box was open did nothing",
                (game.box(), game.bucket(2, 2).name, game.splash()),
@@ -435,6 +526,7 @@ def run(program, screen_display):
         wait_for("'Ja' empties the board", lambda: (
             [] if game.box() is None and game.bucket(3, 3).name == "Spalte 3, Zeile 3: leer" else
             [repr(game.box()), game.bucket(3, 3).name]))
+        hears("the new game is told", ["Neues Spiel. Spieler 1 ist dran."])
         if crimson:
             # Once the box has gone from the screen: a compositor may fade it.
             x, y = round(crimson[0][0]), round(crimson[0][1])
@@ -442,9 +534,13 @@ def run(program, screen_display):
                 [] if Screen(screen_display).rgb(x, y) == GREY else [str(Screen(screen_display).rgb(x, y))]))
         for s, z, turn in [(1, 1, 2), (2, 1, 1)]:
             play(s, z, turn)
+        events.sentences()
         press(game.bucket(1, 1))
         wait_for("the winner box opens: 'Spieler 1 hat gewonnen!'", lambda: (
             [] if game.box() and game.box().name == "Spieler 1 hat gewonnen!" else [repr(game.box())]))
+        expect("the winner box tells the winning move", game.box().description,
+               "Spieler 1 füllt Spalte 1, Zeile 1. Überlauf: Spieler 2 verliert 1 Eimer.")
+        hears("the winning move is told by the box alone", [])
         locked = game.bucket(4, 4)
         expect("behind it the board is locked", (locked.name, "sensitive" in states(locked)),
                ("Spalte 4, Zeile 4: leer, gesperrt", False))
@@ -476,9 +572,13 @@ def press_names(node):
 
 def main():
     args = sys.argv[1:]
+    scale = []
+    if len(args) == 6 and args[0] == "--desktop" and args[2] == "--scale":
+        scale = args[2:4]
+        del args[2:4]
     if len(args) == 4 and args[0] == "--desktop":
         # The outer run: a private session bus, and in it the desktop that
-        # the harness's runner sets up, which runs this script again inside.
+        # the harness's runner sets up (at the game's scale), which runs this script again inside.
         desktop, runner, program = args[1:]
         missing = [what for what, there in [
             ("dbus-run-session (dbus-daemon)", shutil.which("dbus-run-session")),
@@ -489,7 +589,7 @@ def main():
         if missing:
             print("SKIP: not installed: %s (scripts/setup installs them)" % ", ".join(missing))
             return 77
-        return subprocess.call(["dbus-run-session", "--", runner, "--desktop", desktop,
+        return subprocess.call(["dbus-run-session", "--", runner, "--desktop", desktop, *scale,
                                 "--run", sys.executable, os.path.abspath(__file__), program])
     if len(args) != 1:
         print(__doc__)

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 
+#include "accessibility.h"
 #include "boxanswerer.h"
 #include "windows.h"
 
@@ -55,6 +56,7 @@ private slots:
     void init()
     {
         windows = std::make_unique<GameWindows>();
+        installAccessibility(*windows);
         form = &windows->form1;
         answerer.answerWith(DialogResult::Ok);
         form->show();

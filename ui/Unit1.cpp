@@ -16,12 +16,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
-#include "accessibility.h"
 #include "centredopening.h"
 #include "clock.h"
 #include "windowplacement.h"
@@ -160,7 +160,6 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     setAttribute(Qt::WA_AlwaysShowToolTips);
     // Round by painting: only the face is drawn, the corners stay see-through.
     setAttribute(Qt::WA_TranslucentBackground);
-    installAccessibility();
 
     im2 = new Face(this);
     Image1 = bild(this, QStringLiteral("button_quit"), 50, 176, 17, 17, QStringLiteral("Beenden"), true);
@@ -223,7 +222,7 @@ void TForm1::FormCreate()
             const int d = durchmesser[b->groesse];
             b->setGeometry(ox + rasterweite * s - rasterweite + durchmesser[3] / 2 - d / 2,
                            oy + rasterweite * z - rasterweite + durchmesser[3] / 2 - d / 2, d, d);
-            connect(b, &Picture::clicked, this, [b] { klick(*b); });
+            connect(b, &Picture::clicked, this, [this, b] { bucketClicked(*b); });
         }
     anzeige_setzen(this);
 }
@@ -259,6 +258,25 @@ teimer &TForm1::bucket(int spalte, int zeile) const
     return static_cast<teimer &>(*eimer[spalte][zeile]);
 }
 
+int TForm1::playerOf(const QWidget &control) const
+{
+    if (&control == fl1 || &control == felder1 || &control == einh1)
+        return 1;
+    if (&control == fl2 || &control == felder2 || &control == einh2)
+        return 2;
+    return 0;
+}
+
+void TForm1::bucketClicked(teimer &bucket)
+{
+    const bool angenommen = nimmt_an(bucket);
+    poured = &bucket;
+    klick(bucket);
+    poured = nullptr;
+    if (!angenommen)
+        emit clickRefused(bucket);
+}
+
 // --- display operations --------------------------------------------------------
 
 void TForm1::zeichnen(int spalte, int zeile)
@@ -286,6 +304,7 @@ void TForm1::anzeige(int anzahl1, int anzahl2, int menge1, int menge2)
 void TForm1::fleck(int p)
 {
     (p == 1 ? fl1 : fl2)->raise();
+    shownTurn = p == 1 ? 1 : 2;
 }
 
 void TForm1::aktivieren()
@@ -295,13 +314,15 @@ void TForm1::aktivieren()
             teimer &b = bucket(s, z);
             b.setCursor(nimmt_an(b) ? Qt::PointingHandCursor : Qt::ArrowCursor);
         }
-    announceMove(*this);
+    if (!std::exchange(endShown, false))
+        emit moveShown(poured);
 }
 
 void TForm1::gewinnermeldung()
 {
     // The finished board before the box that covers it.
-    announceMove(*this);
+    endShown = true;
+    emit moveShown(poured);
     if (Form2)
         Form2->ShowModal();
 }

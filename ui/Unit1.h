@@ -81,6 +81,14 @@ public:
 
     teimer &bucket(int spalte, int zeile) const;
 
+    // What the window shows, for those who cannot see it.
+    /// Whose turn the splash in front shows: 1 or 2; 0 before the first game.
+    int turnShown() const { return shownTurn; }
+    /// The player a turn splash or a counter stands for: 1 or 2; 0 for any other control.
+    int playerOf(const QWidget &control) const;
+    /// Whether a counter counts buckets (rather than units of paint).
+    bool countsBuckets(const QWidget &counter) const { return &counter == felder1 || &counter == felder2; }
+
     void zeichnen(int spalte, int zeile) override;
     void anzeige(int anzahl1, int anzahl2, int menge1, int menge2) override;
     void fleck(int p) override;
@@ -95,6 +103,14 @@ public:
 
     void setVisible(bool visible) override;
 
+signals:
+    /// A new game or an accepted click is on screen whole: after its chain
+    /// reaction, and at the end of a game before the winner box opens. Once
+    /// per move; `poured` is the bucket clicked, null for a new game.
+    void moveShown(const teimer *poured);
+    /// The rules refused a click on `bucket`; nothing changed.
+    void clickRefused(const teimer &bucket);
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -105,8 +121,12 @@ private:
     void FormMouseDown(QMouseEvent *event);
     void FormMouseMove(QMouseEvent *event);
     void im2MouseUp(QMouseEvent *event);
+    void bucketClicked(teimer &bucket);
 
     bool activated = false;
+    int shownTurn = 0;
+    teimer *poured = nullptr;  // the bucket whose click the rules are playing
+    bool endShown = false;     // the last move was shown before the winner box
     Qt::MouseButton dragButton = Qt::NoButton;
 };
 

@@ -34,6 +34,11 @@ void TForm2::FormActivate()
     }
 }
 
+QString TForm2::heading() const
+{
+    return Label1->text() + QLatin1Char(' ') + Label2->text();
+}
+
 void TForm2::Image2Click()
 {
     finish(DialogResult::Ok);

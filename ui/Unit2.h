@@ -23,6 +23,8 @@ public:
     void FormActivate();
     void Image2Click();
 
+    QString heading() const override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 };

@@ -21,6 +21,8 @@ public:
     Picture *Image1; ///< OK
 
     void Image1Click();
+
+    QString heading() const override { return Label1->text(); }
 };
 
 extern TForm3 *Form3;

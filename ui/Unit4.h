@@ -18,6 +18,8 @@ public:
 
     void Label2Click();
     void Label3Click();
+
+    QString heading() const override { return Label1->text(); }
 };
 
 extern TForm4 *Form4;

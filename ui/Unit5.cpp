@@ -83,6 +83,14 @@ void TForm5::buildMemo()
     Memo1->stackUnder(Image1);
 }
 
+QString TForm5::message() const
+{
+    QStringList zeilen;
+    for (const char *zeile : hilfetext)
+        zeilen << QString::fromUtf8(zeile).trimmed();
+    return zeilen.join(QLatin1Char(' '));
+}
+
 void TForm5::Image1Click()
 {
     finish(DialogResult::Ok);

@@ -20,6 +20,10 @@ public:
 
     void Image1Click();
 
+    QString heading() const override { return Label1->text(); }
+    /// The rules as one flowing text.
+    QString message() const override;
+
 protected:
     void showEvent(QShowEvent *e) override;
 

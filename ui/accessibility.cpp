@@ -17,16 +17,23 @@
 
 #include <array>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "dialog.h"
-#include "rules.h"
+#include "announce.h"
+#include "moveannouncer.h"
+#include "windows.h"
 
 namespace {
+
+/// The game's announcer, which the winner box asks for the move that won.
+QPointer<MoveAnnouncer> gameAnnouncer;
 
 QString spielerName(int p)
 {
     return QStringLiteral("Spieler %1").arg(p);
+}
+
+TForm1 *formOf(const QWidget &w)
+{
+    return qobject_cast<TForm1 *>(w.parentWidget());
 }
 
 // --- clicks ------------------------------------------------------------------
@@ -59,15 +66,18 @@ void klicken(QWidget *control)
         klickSpaeter(label);
 }
 
-/// The game's clickable pictures and labels are the ones with the hand cursor.
 bool klickbar(const QWidget &w)
 {
-    return w.testAttribute(Qt::WA_SetCursor) && w.cursor().shape() == Qt::PointingHandCursor;
+    if (const auto *picture = qobject_cast<const Picture *>(&w))
+        return picture->clickable();
+    const auto *label = qobject_cast<const TextLabel *>(&w);
+    return label && label->clickable();
 }
 
 // --- names ---------------------------------------------------------------------
 
-/// A picture's name: its hint, or what it shows where it has none.
+/// A picture's name: its hint, or what it shows where it has none; empty for
+/// one that only decorates.
 QString bildName(const Picture &p)
 {
     if (!p.toolTip().isEmpty())
@@ -103,37 +113,34 @@ QString eimerHinweis(const teimer &b)
                        : QStringLiteral("Man kann hier nichts hineinfüllen.");
 }
 
-TForm1 *formOf(const QWidget &w)
-{
-    return qobject_cast<TForm1 *>(w.parentWidget());
-}
-
-/// Which player's splash this is: 1, 2, or 0 for none.
+/// The player a turn splash stands for: 1, 2, or 0 for any other control.
 int fleckSpieler(const QWidget &w)
 {
     const TForm1 *form = formOf(w);
-    if (!form)
-        return 0;
-    return &w == form->fl1 ? 1 : &w == form->fl2 ? 2 : 0;
+    return form && qobject_cast<const Picture *>(&w) ? form->playerOf(w) : 0;
 }
 
-/// The player whose splash lies in front, the one the player sees.
-int amZug(const TForm1 &form)
-{
-    const QObjectList &stapel = form.children();
-    return stapel.indexOf(form.fl1) > stapel.indexOf(form.fl2) ? 1 : 2;
-}
+// --- pointing ----------------------------------------------------------------
 
-int zaehlerSpieler(const NumberLabel &n)
+/// The topmost child at a point that the reader may see: children lie in
+/// their stacking order, later ones above, and a covered splash or a picture
+/// that only decorates must not hide the control above or below it.
+QAccessibleInterface *obenAn(const QAccessibleInterface &parent, int x, int y)
 {
-    return n.colour() == ausBgr(farben[1]) ? 1 : 2;
+    for (int i = parent.childCount() - 1; i >= 0; --i) {
+        QAccessibleInterface *child = parent.child(i);
+        if (child && !child->state().invisible && child->rect().contains(x, y))
+            return child;
+    }
+    return nullptr;
 }
 
 // --- the interfaces ------------------------------------------------------------
 
 /// A picture or a label: a push button where a click acts, named by its
 /// hint or by what it shows; otherwise a picture or a text that only shows.
-/// Buttons get their hand cursor after they are made, so it is asked each time.
+/// A picture with nothing to name only decorates (the face, the antennas):
+/// the reader neither lists it as seen nor finds it by pointing.
 /// The splash behind the other is hidden from the reader as from the eye.
 class Steuer : public QAccessibleWidget {
 public:
@@ -162,10 +169,13 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        if (const int spieler = fleckSpieler(*widget()); spieler && amZug(*formOf(*widget())) != spieler)
+        if (zier())
+            s.invisible = true;
+        if (const int spieler = fleckSpieler(*widget()); spieler && formOf(*widget())->turnShown() != spieler)
             s.invisible = true;
         return s;
     }
+    QRect rect() const override { return zier() ? QRect() : QAccessibleWidget::rect(); }
     QStringList actionNames() const override
     {
         return klickbar(*widget()) ? QStringList{pressAction()} : QStringList{};
@@ -176,6 +186,13 @@ public:
             klicken(widget());
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    bool zier() const
+    {
+        const auto *p = qobject_cast<const Picture *>(widget());
+        return p && !qobject_cast<const teimer *>(p) && bildName(*p).isEmpty();
+    }
 };
 
 /// A bucket: a button named by column and row and what it holds, available
@@ -218,9 +235,11 @@ public:
     QString text(QAccessible::Text t) const override
     {
         const auto &n = static_cast<const NumberLabel &>(*widget());
-        if (t == QAccessible::Name)
-            return n.toolTip() + QStringLiteral(" von ") + spielerName(zaehlerSpieler(n)) + QStringLiteral(": ") +
-                   n.text();
+        if (t == QAccessible::Name) {
+            const TForm1 *form = formOf(n);
+            return n.toolTip() + QStringLiteral(" von ") + spielerName(form ? form->playerOf(n) : 0) +
+                   QStringLiteral(": ") + n.text();
+        }
         if (t == QAccessible::Description)
             return {};
         return QAccessibleWidget::text(t);
@@ -243,9 +262,8 @@ public:
     // Buckets: the whole board. Units: a full board and the one poured in.
     QVariant maximumValue() const override
     {
-        const auto &n = static_cast<const NumberLabel &>(*widget());
-        const TForm1 *form = formOf(n);
-        if (form && (&n == form->felder1 || &n == form->felder2))
+        const TForm1 *form = formOf(*widget());
+        if (form && form->countsBuckets(*widget()))
             return felder * felder;
         int voll = 1;
         for (int s = 1; s <= felder; ++s)
@@ -257,78 +275,34 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 };
 
-/// A box: a dialog named by its heading; the winner box by who has won.
+/// The main window: pointing finds the control on top.
+class Fenster : public QAccessibleWidget {
+public:
+    explicit Fenster(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
+
+    QAccessibleInterface *childAt(int x, int y) const override { return obenAn(*this, x, y); }
+};
+
+/// A box: a dialog named by its heading and described by its text, which a
+/// reader speaks as the box opens; the winner box tells the move that won.
 class Box : public QAccessibleWidget {
 public:
     explicit Box(GameDialog *d) : QAccessibleWidget(d, QAccessible::Dialog) {}
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name) {
-            if (const auto *winner = qobject_cast<const TForm2 *>(widget()))
-                return winner->Label1->text() + QLatin1Char(' ') + winner->Label2->text();
-            if (const auto *heading = widget()->findChild<const TextLabel *>(QString(), Qt::FindDirectChildrenOnly))
-                return heading->text();
+        const auto &box = static_cast<const GameDialog &>(*widget());
+        if (t == QAccessible::Name)
+            return box.heading();
+        if (t == QAccessible::Description) {
+            if (qobject_cast<const TForm2 *>(&box) && gameAnnouncer)
+                return gameAnnouncer->endingMove();
+            return box.message();
         }
         return QAccessibleWidget::text(t);
     }
+    QAccessibleInterface *childAt(int x, int y) const override { return obenAn(*this, x, y); }
 };
-
-// --- what the last move changed ----------------------------------------------
-
-/// What a screen reader was last told, or has read since it started.
-struct Gesagt {
-    QPointer<TForm1> form;
-    struct eimerstand {
-        std::int32_t inhalt, farbe;
-        bool gesperrt, offen;
-        friend bool operator==(const eimerstand &, const eimerstand &) = default;
-    };
-    tabelle<eimerstand> eimer{};
-    std::array<QString, 4> zaehler;
-    int amZug = 0;
-};
-Gesagt gesagt;
-
-Gesagt::eimerstand stand(const teimer &b)
-{
-    return {b.bildinhalt(), b.bildfarbe(), b.farbe == gesperrt, nimmt_an(b)};
-}
-
-std::array<NumberLabel *, 4> zaehlerVon(const TForm1 &form)
-{
-    return {form.felder1, form.felder2, form.einh1, form.einh2};
-}
-
-void merken(TForm1 &form)
-{
-    // Not while the window is still being built.
-    const auto *letzter = static_cast<const teimer *>(eimer[felder][felder]);
-    if (!letzter || letzter->parentWidget() != &form)
-        return;
-    gesagt.form = &form;
-    for (int s = 1; s <= felder; ++s)
-        for (int z = 1; z <= felder; ++z)
-            gesagt.eimer[s][z] = stand(form.bucket(s, z));
-    const auto zaehler = zaehlerVon(form);
-    for (std::size_t i = 0; i < zaehler.size(); ++i)
-        gesagt.zaehler[i] = zaehler[i]->text();
-    gesagt.amZug = amZug(form);
-}
-
-void ansagen(QObject *object, QAccessible::Event type)
-{
-    QAccessibleEvent event(object, type);
-    QAccessible::updateAccessibility(&event);
-}
-
-void verfuegbarAnsagen(QObject *object)
-{
-    QAccessible::State changed;
-    changed.disabled = true;
-    QAccessibleStateChangeEvent event(object, changed);
-    QAccessible::updateAccessibility(&event);
-}
 
 QAccessibleInterface *fabrik(const QString &, QObject *object)
 {
@@ -341,70 +315,42 @@ QAccessibleInterface *fabrik(const QString &, QObject *object)
     else if (auto *n = qobject_cast<NumberLabel *>(w))
         iface = new Zaehler(n);
     else if (qobject_cast<TForm1 *>(w))
-        iface = new QAccessibleWidget(w, QAccessible::Window);
+        iface = new Fenster(w);
     else if (auto *d = qobject_cast<GameDialog *>(w))
         iface = new Box(d);
     else if (qobject_cast<Picture *>(w) || qobject_cast<TextLabel *>(w))
         iface = new Steuer(w);
     // A reader that starts mid-game has read the board as it is now.
-    if (iface && !gesagt.form)
-        if (TForm1 *form = qobject_cast<TForm1 *>(w) ? static_cast<TForm1 *>(w) : formOf(*w))
-            merken(*form);
+    if (iface)
+        if (const TForm1 *form = qobject_cast<TForm1 *>(w) ? static_cast<TForm1 *>(w) : formOf(*w))
+            if (MoveAnnouncer *announcer = MoveAnnouncer::of(*form))
+                announcer->catchUp();
     return iface;
+}
+
+/// Forgets how `widget` was described. Qt describes a widget as soon as an
+/// event about it goes out, whether or not a reader listens (a label's text
+/// set, a window's title), and keeps that description for good: one made
+/// while the windows were being built is Qt's own, or that of a bare
+/// QWidget or QDialog (Qt 6.8 describes a window as it is created).
+void describeAnew(QWidget &widget)
+{
+    if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 } // namespace
 
-void installAccessibility()
+void installAccessibility(GameWindows &windows)
 {
-    static bool installed = false;
-    if (!installed) {
-        installed = true;
-        QAccessible::installFactory(fabrik);
-    }
-}
-
-void describeAnew(QWidget &window)
-{
-    if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&window))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-}
-
-void announceMove(TForm1 &form)
-{
-    if (!QAccessible::isActive())
-        return;
-    if (gesagt.form != &form) {
-        merken(form);
-        return;
-    }
-    for (int s = 1; s <= felder; ++s)
-        for (int z = 1; z <= felder; ++z) {
-            teimer &b = form.bucket(s, z);
-            const Gesagt::eimerstand jetzt = stand(b);
-            Gesagt::eimerstand &vorher = gesagt.eimer[s][z];
-            if (jetzt == vorher)
-                continue;
-            if (jetzt.inhalt != vorher.inhalt || jetzt.farbe != vorher.farbe || jetzt.gesperrt != vorher.gesperrt)
-                ansagen(&b, QAccessible::NameChanged);
-            if (jetzt.offen != vorher.offen) {
-                ansagen(&b, QAccessible::DescriptionChanged);
-                verfuegbarAnsagen(&b);
-            }
-            vorher = jetzt;
-        }
-    const auto zaehler = zaehlerVon(form);
-    for (std::size_t i = 0; i < zaehler.size(); ++i)
-        if (zaehler[i]->text() != gesagt.zaehler[i]) {
-            gesagt.zaehler[i] = zaehler[i]->text();
-            ansagen(zaehler[i], QAccessible::NameChanged);
-            QAccessibleValueChangeEvent event(zaehler[i], zaehler[i]->text().toInt());
-            QAccessible::updateAccessibility(&event);
-        }
-    if (const int jetzt = amZug(form); jetzt != gesagt.amZug) {
-        gesagt.amZug = jetzt;
-        // The splash now in front shows; the other is covered.
-        ansagen(jetzt == 1 ? form.fl2 : form.fl1, QAccessible::ObjectHide);
-        ansagen(jetzt == 1 ? form.fl1 : form.fl2, QAccessible::ObjectShow);
+    static const bool installed = (QAccessible::installFactory(fabrik), true);
+    Q_UNUSED(installed);
+    gameAnnouncer = new MoveAnnouncer(windows.form1, windows.form2);
+    prepareAnnouncements(windows.form1);
+    for (QWidget *window : std::initializer_list<QWidget *>{&windows.form1, &windows.form2, &windows.form3,
+                                                            &windows.form4, &windows.form5}) {
+        describeAnew(*window);
+        for (QWidget *control : window->findChildren<QWidget *>())
+            describeAnew(*control);
     }
 }

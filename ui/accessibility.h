@@ -11,21 +11,14 @@
 // the painting uses, so what is heard never disagrees with what is seen.
 // A press action is a left click and nothing more: it arrives from the event
 // loop, under the same rules, and not at all while a box holds the game.
+// After each move one sentence sums it up (moveannouncer.h). Pictures that
+// only decorate take no part in pointing, so a reader's pointer finds the
+// control under it.
 #pragma once
 
-class QWidget;
-class TForm1;
+struct GameWindows;
 
-/// Describes the game's controls to assistive technologies from now on.
-/// Call it before a window of the game is first shown; calling it again does nothing.
-void installAccessibility();
-
-/// Lets Qt describe `window` afresh now that it is fully built. Qt 6.8
-/// describes a window as soon as it is created, when it is still a bare
-/// QWidget or QDialog, and would keep that description for good.
-void describeAnew(QWidget &window);
-
-/// Tells a listening assistive technology what the last move or new game
-/// changed: buckets, counters and whose turn it is. Called once per move,
-/// after the chain reaction, never per wave; costs nothing while none listens.
-void announceMove(TForm1 &form);
+/// Describes the game's windows to assistive technologies from now on, and
+/// has each move announced. Call it once the windows are built, before they
+/// are shown; once per set of windows.
+void installAccessibility(GameWindows &windows);

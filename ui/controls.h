@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPixmap>
 #include <QWidget>
 #include <cstdint>
@@ -47,6 +48,8 @@ public:
     void setArt(const QString &artName);
     QString art() const { return name; }
     bool stretch() const { return stretched; }
+    /// Whether a click on it acts: something listens to its clicks.
+    bool clickable() const { return isSignalConnected(QMetaMethod::fromSignal(&Picture::clicked)); }
 
 signals:
     void clicked();
@@ -99,6 +102,8 @@ public:
     void setTextAndFit(const QString &text);
     void setColour(const QColor &colour);
     QColor colour() const { return palette().color(QPalette::WindowText); }
+    /// Whether a click on it acts: something listens to its clicks.
+    bool clickable() const { return isSignalConnected(QMetaMethod::fromSignal(&TextLabel::clicked)); }
 
 signals:
     void clicked();

@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "accessibility.h"
 #include "centredopening.h"
 #include "windowplacement.h"
 
@@ -27,7 +26,6 @@ GameDialog::GameDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
-    installAccessibility();
 }
 
 GameDialog::~GameDialog()

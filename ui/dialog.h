@@ -46,6 +46,12 @@ public:
 
     void setVisible(bool visible) override;
 
+    // What the box says, for those who cannot see it.
+    /// Its heading.
+    virtual QString heading() const { return {}; }
+    /// The text below its heading, where there is more than its buttons.
+    virtual QString message() const { return {}; }
+
     /// Ends the box with the given answer and hides it.
     void done(int r) override;
 

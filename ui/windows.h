@@ -11,7 +11,6 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
-#include "accessibility.h"
 
 struct GameWindows {
     TForm1 form1;
@@ -28,8 +27,6 @@ struct GameWindows {
         Form5 = &form5;
         for (GameDialog *box : std::initializer_list<GameDialog *>{&form2, &form3, &form4, &form5})
             box->setOwner(&form1);
-        for (QWidget *window : std::initializer_list<QWidget *>{&form1, &form2, &form3, &form4, &form5})
-            describeAnew(*window);
     }
     ~GameWindows()
     {

@@ -1,0 +1,468 @@
+# SPDX-FileCopyrightText: 2026 The Plokko! developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""What Orca says while the real game is played with the mouse.
+
+The screen reader runs as a blind player runs it: in a desktop session of its
+own (a private session bus, the accessibility bus, openbox handing out the
+focus, speech-dispatcher speaking into a PulseAudio sink that goes nowhere),
+with settings of its own. The game
+is played with real clicks through the X server, never the keyboard, and the
+test reads what Orca passes to its speech synthesiser from the "SPEECH OUTPUT"
+lines of its debug output. It prints what was said at each step, as a table.
+
+Pitfalls this avoids:
+- Orca writes its debug file in blocks; given a terminal (script's) as that
+  file, it writes line by line, so each line is read as it is spoken.
+- Orca refuses to start while another process named orca runs under the same
+  user, and --replace would kill them all: as root the session runs as
+  nobody, one run at a time; otherwise as the user, and the test is skipped
+  where Orca already runs for them.
+- Orca's key grabs make it drop the next input event: only the mouse plays.
+- Orca 43 acts on SIGTERM only at its next event: a harmless key follows it.
+- Without a sound sink, speech could hang Orca: PulseAudio gets a null sink.
+
+Usage: orca.py --desktop x11 DESKTOP_RUNNER PROGRAM
+       (runs itself as: orca.py PROGRAM, on the desktop that the harness's runner sets up)
+"""
+
+import ctypes
+import fcntl
+import os
+import pwd
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+PATIENCE = 20  # seconds for anything to happen; nothing waits this long when things work
+QUIET = 0.8  # seconds without new speech that end a step
+
+REQUIRED = [
+    ("orca", "orca"),
+    ("speech-dispatcher", "speech-dispatcher"),
+    ("pulseaudio", "pulseaudio"),
+    ("dbus-daemon", "dbus-daemon"),
+    ("script", "bsdutils"),
+    ("setpriv", "util-linux"),
+    ("xdotool", "xdotool"),
+    ("openbox", "openbox"),
+    ("xprop", "x11-utils"),
+]
+
+# The game's layout in its own pixels (scale 1): a bucket's centre and the buttons.
+BOARD_ORIGIN, PITCH = 96, 41
+HELP_BUTTON, NEW_BUTTON = (28, 184), (58, 214)
+OK_OFFSET = {"help": (204, 260), "winner": (84, 100)}  # the OK picture's centre in its box
+YES_OFFSET = (41, 49)  # "Ja" in the confirmation box
+BOX_WIDTH = {"help": 408, "winner": 163, "confirm": 154}
+SCALE = 1  # the game's, on this desktop
+
+failures = 0
+
+
+def check(what, wrong):
+    global failures
+    if wrong:
+        failures += 1
+        print("FAIL: %s:\n    %s" % (what, "\n    ".join(wrong)), flush=True)
+    else:
+        print("ok: " + what, flush=True)
+
+
+# --- processes -----------------------------------------------------------------
+
+
+def processes():
+    """(pid, parent, uid, name) of every process, ended ones not yet reaped
+    among them (Orca counts those too), from /proc: procps may be missing."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+            uid = os.stat("/proc/" + entry).st_uid
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        parent = int(stat[stat.rindex(")") + 2:].split()[1])
+        found.append((int(entry), parent, uid, name))
+    return found
+
+
+def adopt_orphans():
+    """Makes this process the parent of whatever its children leave behind
+    (Orca once script has gone, the accessibility bus once its starter has),
+    so that the session can end every process it started."""
+    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+
+
+def descendants():
+    """The processes this one started, and theirs, not yet reaped."""
+    table = processes()
+    ours = {os.getpid()}
+    while True:
+        more = {pid for pid, parent, _, _ in table if parent in ours} - ours
+        if not more:
+            return ours - {os.getpid()}
+        ours |= more
+
+
+# --- the session -------------------------------------------------------------
+
+
+class Session:
+    """A desktop session of its own user: a session bus, PulseAudio, speech-dispatcher, Orca."""
+
+    def __init__(self, root):
+        self.root = root
+        self.home = os.path.join(root, "home")
+        self.runtime = os.path.join(root, "run")
+        self.children = []
+        if os.geteuid() == 0:
+            user = pwd.getpwnam("nobody")
+            self.uid, self.gid = user.pw_uid, user.pw_gid
+            self.prefix = ["setpriv", "--reuid=%d" % self.uid, "--regid=%d" % self.gid, "--clear-groups",
+                           "--pdeathsig=TERM"]
+        else:
+            self.uid, self.gid, self.prefix = os.geteuid(), os.getegid(), []
+        for path, mode in [(self.home, 0o755), (self.runtime, 0o700)]:
+            os.mkdir(path, mode)
+            os.chown(path, self.uid, self.gid)
+        os.chmod(root, 0o755)
+        self.env = {
+            "PATH": "/usr/bin:/bin",
+            "HOME": self.home,
+            "USER": pwd.getpwuid(self.uid).pw_name,
+            "LOGNAME": pwd.getpwuid(self.uid).pw_name,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "DISPLAY": os.environ["DISPLAY"],
+            "LANG": "C.UTF-8",
+            "GSETTINGS_BACKEND": "memory",
+            "DBUS_SESSION_BUS_ADDRESS": "unix:path=%s/bus" % self.runtime,
+            "PULSE_SERVER": "unix:%s/pulse/native" % self.runtime,
+            "QT_QPA_PLATFORM": "xcb",
+        }
+        # Where the game is built with sanitizers, they report as they do everywhere.
+        self.env.update({k: v for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")})
+
+    def start(self, name, argv):
+        """Starts a program of the session; what it prints is kept for a failure."""
+        with open(os.path.join(self.root, name + ".out"), "wb") as out:
+            process = subprocess.Popen(self.prefix + argv, env=self.env, cwd=self.home, start_new_session=True,
+                                       stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+        self.children.append((name, process))
+        return process
+
+    def output(self):
+        said = []
+        for name, _ in self.children:
+            with open(os.path.join(self.root, name + ".out"), "rb") as f:
+                text = f.read().decode("utf-8", "replace").strip()
+            if text:
+                said.append("%s said:\n%s" % (name, text[-3000:]))
+        return "\n".join(said)
+
+    def own(self, path):
+        os.chown(path, self.uid, self.gid)
+
+    def stop(self):
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            for pid in descendants():
+                try:
+                    os.kill(pid, sig)
+                except ProcessLookupError:
+                    pass
+
+            def gone():
+                try:
+                    while os.waitpid(-1, os.WNOHANG)[0] > 0:  # orphans that ended
+                        pass
+                except ChildProcessError:
+                    pass
+                return not descendants()
+            if wait_until(gone, 3):
+                break
+        for _, process in self.children:
+            process.poll()
+
+
+def wait_until(condition, patience=PATIENCE):
+    deadline = time.monotonic() + patience
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+# --- what Orca says -----------------------------------------------------------
+
+
+class Speech:
+    """The SPEECH OUTPUT lines of Orca's debug output, as they come."""
+
+    LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'( |$|None|\{)")
+    # What tells why Orca said nothing: windows it saw, and events it let go.
+    WHY = re.compile(r"OBJECT EVENT: window|Ignoring|DELUGE|FLOOD|Not for active")
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.said = []  # (time, utterance)
+        self.why = []  # (len(said) then, line)
+        self.partial = b""
+
+    def read(self):
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self.offset)
+                data = f.read()
+        except FileNotFoundError:
+            return
+        self.offset += len(data)
+        data = self.partial + data
+        lines = data.split(b"\n")
+        self.partial = lines.pop()
+        for line in lines:
+            text = line.decode("utf-8", "replace").replace("\r", "")
+            m = self.LINE.search(text)
+            if m:
+                self.said.append((time.monotonic(), m.group(1)))
+            elif self.WHY.search(text):
+                self.why.append((len(self.said), text.strip()[:200]))
+
+    def since(self, mark):
+        self.read()
+        return [u for _, u in self.said[mark:]]
+
+    def mark(self):
+        self.read()
+        return len(self.said)
+
+    def step(self, mark, wanted):
+        """What Orca says from `mark` on: waits until every one of `wanted`
+        has been said (each a piece of one utterance or of several in a row),
+        then until Orca has been quiet for a moment."""
+        def heard():
+            text = " ".join(self.since(mark))
+            return all(w in text for w in wanted)
+        ok = wait_until(heard, 10)
+        last = None
+        while True:
+            self.read()
+            newest = self.said[-1][0] if len(self.said) > mark else None
+            if newest == last and (newest is None or time.monotonic() - newest > QUIET):
+                break
+            last = newest
+            time.sleep(QUIET / 2)
+        return ok, self.since(mark)
+
+
+# --- the game on the X server -------------------------------------------------
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30).stdout
+
+
+def windows():
+    """The game's windows on screen, by their class (a box has no X title): (x, y, width, height) each."""
+    found = []
+    for wid in xdotool("search", "--onlyvisible", "--class", "^plokko$").split():
+        g = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", wid).split() if "=" in line)
+        if g:
+            found.append((int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])))
+    return found
+
+
+def main_window():
+    """The game's window: the first to appear, and the one still there when a box closes."""
+    found = [w for w in windows() if (w[2], w[3]) == (400 * SCALE, 400 * SCALE)]
+    return found[0] if found else None
+
+
+def box():
+    """The box open over the game, if one is."""
+    found = [w for w in windows() if (w[2], w[3]) != (400 * SCALE, 400 * SCALE)]
+    return found[0] if found else None
+
+
+def click(x, y):
+    """Clicks as a hand does: the pointer comes to rest first, and the button
+    stays down a moment. Orca 43 takes the active window silently as it
+    handles a press: handled after the box that the click opens is active, it
+    would never announce the box."""
+    xdotool("mousemove", x, y)
+    time.sleep(0.15)
+    xdotool("mousemove", x + 1, y)
+    time.sleep(0.05)
+    xdotool("mousedown", "1")
+    time.sleep(0.15)
+    xdotool("mouseup", "1")
+
+
+def click_in(window, point, design_width=400):
+    """Clicks a point given in the window's own pixels at scale 1."""
+    if window:
+        scale = window[2] / design_width
+        click(window[0] + round(point[0] * scale), window[1] + round(point[1] * scale))
+
+
+def click_game(point):
+    """Clicks a point of the game's window (wherever the window manager has put it by now)."""
+    click_in(main_window(), point)
+
+
+def click_box(kind, point):
+    """Clicks a point of the open box, once it is open."""
+    wait_until(lambda: box() is not None)
+    click_in(box(), point, BOX_WIDTH[kind])
+
+
+def bucket(s, z):
+    return (BOARD_ORIGIN + PITCH * (s - 1), BOARD_ORIGIN + PITCH * (z - 1))
+
+
+# --- the run -------------------------------------------------------------------
+
+
+def play(program):
+    adopt_orphans()
+    root = tempfile.mkdtemp(prefix="plokko-orca-")
+    session = Session(root)
+    steps = []
+    try:
+        game_copy = os.path.join(root, "plokko")
+        shutil.copy(program, game_copy)  # the user may not reach the build tree
+        os.chmod(game_copy, 0o755)
+        log = os.path.join(root, "orca.log")
+        open(log, "w").close()
+        session.own(log)
+        prefs = os.path.join(root, "orca-settings")
+        os.mkdir(prefs)
+        session.own(prefs)
+
+        session.start("dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                      "--address=unix:path=%s/bus" % session.runtime])
+        pulse = os.path.join(session.runtime, "pulse")
+        session.start("pulseaudio", ["pulseaudio", "--daemonize=no", "--realtime=no", "--high-priority=no", "--exit-idle-time=-1", "--disallow-exit",
+                                     "--use-pid-file=no", "-n", "--load=module-null-sink",
+                                     "--load=module-native-protocol-unix auth-anonymous=1 socket=%s/native" % pulse])
+        up = wait_until(lambda: os.path.exists(os.path.join(session.runtime, "bus"))
+                        and os.path.exists(os.path.join(pulse, "native")))
+        check("a session bus and PulseAudio with a null sink run", [] if up else ["they did not come up"])
+        if not up:
+            return steps
+        # A window manager gives the game the focus as it opens and back
+        # after a box, as on any desktop: Orca follows the active window.
+        session.start("openbox", ["openbox", "--sm-disable"])
+        up = wait_until(lambda: "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout)
+        check("openbox manages the windows", [] if up else ["it did not come up"])
+        session.start("speech-dispatcher", ["speech-dispatcher", "--run-single", "--timeout", "0"])
+        speech = Speech(log)
+        # script's terminal as Orca's debug file, so that Orca writes it line by line.
+        orca = session.start("orca", ["script", "--quiet", "--flush", "--return", "--command",
+                                      "orca --user-prefs %s --debug-file /dev/tty" % prefs, log])
+
+        def step(name, wanted, action=None):
+            mark = speech.mark()
+            if action:
+                action()
+            ok, said = speech.step(mark, wanted)
+            steps.append((name, said))
+            check("%s: Orca says %s" % (name, " / ".join(repr(w) for w in wanted)),
+                  [] if ok else ["it said %r" % said] + [line for n, line in speech.why if n >= mark][-20:])
+            return ok
+
+        if not step("Orca starts", ["Screen reader on."]):
+            return steps
+        game = session.start("game", [game_copy])
+        step("the game starts", ["Plokko!"], lambda: wait_until(lambda: main_window() is not None))
+        if not main_window():
+            check("the game's window is on screen", ["no 400 x 400 window named Plokko!"])
+            return steps
+        for name, action, wanted in [
+            ("player 1: bucket 1,1", bucket(1, 1), ["Spieler 1 füllt Spalte 1, Zeile 1. Spieler 2 ist dran."]),
+            ("player 2: bucket 6,6", bucket(6, 6), ["Spieler 2 füllt Spalte 6, Zeile 6. Spieler 1 ist dran."]),
+            ("player 1: bucket 1,1 again, which overflows into 2,1 and 1,2", bucket(1, 1),
+             ["Spieler 1 füllt Spalte 1, Zeile 1. Überlauf. Spieler 2 ist dran."]),
+            ("player 2: bucket 2,1, player 1's", bucket(2, 1), ["Dieser Eimer gehört Spieler 1."]),
+            ("the help button", HELP_BUTTON,
+             ["So funktioniert das Spiel", "Die zwei Spieler müssen abwechselnd die Farbeimer füllen",
+              "keine Eimer mehr existieren, hat er gewonnen."]),
+            ("its OK", ("help", OK_OFFSET["help"]), ["Plokko!"]),
+            ("the new-game button", NEW_BUTTON, ["Wirklich?"]),
+            ("its Ja", ("confirm", YES_OFFSET), ["Plokko!", "Neues Spiel. Spieler 1 ist dran."]),
+            ("player 1: bucket 1,1", bucket(1, 1), ["Spieler 1 füllt Spalte 1, Zeile 1. Spieler 2 ist dran."]),
+            ("player 2: bucket 2,1", bucket(2, 1), ["Spieler 2 füllt Spalte 2, Zeile 1. Spieler 1 ist dran."]),
+            ("player 1: bucket 1,1 again, which overflows and takes player 2's only bucket", bucket(1, 1),
+             ["Spieler 1 hat gewonnen!",
+              "Spieler 1 füllt Spalte 1, Zeile 1. Überlauf: Spieler 2 verliert 1 Eimer."]),
+            ("its OK", ("winner", OK_OFFSET["winner"]), ["Plokko!"]),
+        ]:
+            step(name, wanted, lambda: click_box(*action) if isinstance(action[0], str) else click_game(action))
+
+        game.terminate()
+        game.wait(timeout=PATIENCE)
+        for pid, parent, _, _ in processes():
+            if parent == orca.pid:  # Orca, under script
+                os.kill(pid, signal.SIGTERM)
+        time.sleep(0.3)
+        xdotool("key", "shift")  # Orca 43 acts on SIGTERM only at its next event
+        try:
+            orca.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            check("Orca ends on SIGTERM", ["it still runs"])
+        return steps
+    finally:
+        session.stop()
+        if failures:
+            print(session.output())
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def version():
+    # Orca 43 prints its version alone, Orca 48 "Orca version 48.1, AT-SPI2 version: ..."
+    out = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+    found = re.search(r"\d+(\.\d+)+", out)
+    return found.group(0) if found else "?"
+
+
+def main():
+    args = sys.argv[1:]
+    if len(args) == 4 and args[0] == "--desktop" and args[1] == "x11":
+        desktop, harness, program = args[1:]
+        missing = ["%s (%s)" % (exe, package) for exe, package in REQUIRED if not shutil.which(exe)]
+        if missing:
+            print("SKIP: not installed: %s (scripts/setup installs them)" % ", ".join(missing))
+            return 77
+        user = pwd.getpwnam("nobody").pw_uid if os.geteuid() == 0 else os.geteuid()
+        # One run at a time: a second would share the user.
+        with open(os.path.join(tempfile.gettempdir(), "plokko-orca-test.lock"), "a") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            if not wait_until(lambda: not any(uid == user and name == "orca" for _, _, uid, name in processes()), 10):
+                print("SKIP: Orca already runs as %s, and would not start a second time" % pwd.getpwuid(user).pw_name)
+                return 77
+            return subprocess.call([harness, "--desktop", desktop, "--run", sys.executable,
+                                    os.path.abspath(__file__), program])
+    if len(args) != 1:
+        print(__doc__)
+        return 2
+    steps = play(os.path.abspath(args[0]))
+    print("\nWhat Orca %s said:\n\n| step | spoken |\n|---|---|" % version())
+    for name, said in steps:
+        print("| %s | %s |" % (name, " ".join('"%s"' % u for u in said) or "nothing"))
+    print("\n%s: %d failed" % ("FAILED" if failures else "PASSED", failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
