@@ -8,9 +8,12 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtMath>
+
+#include <sys/uio.h>
 
 #include <cstdlib>
 #include <memory>
@@ -48,6 +51,37 @@ QRegion grown(const QRegion &region, int by)
     return out;
 }
 
+/// The Composite extension, spoken through libxcb itself: libxcb-composite
+/// is not among the libraries Qt's xcb plugin loads. libxcb fills in each
+/// request's first byte (the extension's) and its length.
+xcb_extension_t compositeExtension{"Composite", 0};
+
+enum : std::uint8_t { compositeQueryVersion = 0, compositeRedirectWindow = 1, compositeUnredirectWindow = 3 };
+
+struct CompositeVersionRequest {
+    std::uint8_t extension, request, length[2];
+    std::uint32_t major, minor;
+};
+
+struct CompositeWindowRequest { // RedirectWindow and UnredirectWindow
+    std::uint8_t extension, request, length[2];
+    std::uint32_t window;
+    std::uint8_t update, unused[3];
+};
+constexpr std::uint8_t compositeManually = 1; // the redirecting client draws the window itself
+
+/// Sends one Composite request; returns its sequence number. The extension
+/// has to be there: libxcb closes the connection otherwise.
+template <typename Request>
+unsigned sendComposite(const platform::XcbCalls &xcb, xcb_connection_t *x, Request body)
+{
+    iovec parts[3]; // libxcb uses the two before the request's own
+    parts[2] = {&body, sizeof body};
+    const bool isVoid = body.request != compositeQueryVersion;
+    const xcb_protocol_request_t how{1, &compositeExtension, body.request, isVoid};
+    return xcb.send_request(x, isVoid ? XCB_REQUEST_CHECKED : 0, parts + 2, &how);
+}
+
 /// Keeps a window's shape as the window system shows it.
 ///
 /// An X server without a compositor shows every pixel of the window's
@@ -66,7 +100,12 @@ QRegion grown(const QRegion &region, int by)
 /// corners. A compositing manager owns the selection _NET_WM_CM_S<screen>
 /// while it runs (every Xwayland's window manager does), and XFixes reports
 /// when that changes, so the shape follows a compositor started or stopped
-/// while the game runs.
+/// while the game runs. The selection alone is not trusted: kwin_x11 told to
+/// composite in a way it cannot (KWIN_COMPOSE=Q or X in 5.27) keeps it and
+/// composites nothing, and the see-through corners would show black. So
+/// whether a compositor has redirected the window is asked too: whenever the
+/// window is exposed, and for a while after a compositor has taken the
+/// selection, which it may do before it redirects.
 ///
 /// Qt's Wayland plugin (6.4, and still 6.8) sends the mask a second time when
 /// it maps the window, in Qt's pixels instead of the surface's: above scale 1
@@ -95,8 +134,12 @@ protected:
             reshape(); // created by now, mapped only after this
         } else if (event->type() == QEvent::Expose) {
             QWindow *handle = window.windowHandle();
-            if (watched == handle && handle->isExposed())
-                handle->setMask(handle->mask()); // a no-op once the plugin has it right
+            if (watched == handle && handle->isExposed()) {
+                if (x)
+                    confirmCompositing(0);
+                else
+                    handle->setMask(handle->mask()); // a no-op once the plugin has it right
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -112,9 +155,9 @@ protected:
                 QMetaObject::invokeMethod(this, [this] { noShadowOnFrame(); }, Qt::QueuedConnection);
         } else if (ownerChanged && type == ownerChanged) {
             const auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
-            if (notify->selection == compositorSelection && (notify->owner != XCB_NONE) != composited) {
-                composited = notify->owner != XCB_NONE;
-                QMetaObject::invokeMethod(this, [this] { shapeX11(); }, Qt::QueuedConnection);
+            if (notify->selection == compositorSelection) {
+                claimed = notify->owner != XCB_NONE;
+                QMetaObject::invokeMethod(this, [this] { confirmCompositing(recheckCount); }, Qt::QueuedConnection);
             }
         }
         return false; // Qt's own handlers see it too
@@ -127,8 +170,10 @@ private:
             startX11();
         if (x)
             shapeX11();
-        else if (QWindow *handle = window.windowHandle(); handle && platform::onWayland())
-            handle->installEventFilter(this); // once only, however often it is asked
+        // Once only, however often it is asked: on X11 to ask once the window
+        // shows whether it is composited, on Wayland to send the mask again.
+        if (QWindow *handle = window.windowHandle(); handle && (x || platform::onWayland()))
+            handle->installEventFilter(this);
     }
 
     /// Finds the compositing manager's selection and asks to hear of it.
@@ -170,7 +215,8 @@ private:
             return;
         const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
             xcb->get_selection_owner_reply(x, xcb->get_selection_owner(x, compositorSelection), nullptr), &std::free);
-        composited = owner && owner->owner != XCB_NONE;
+        claimed = owner && owner->owner != XCB_NONE;
+        composited = claimed; // until the window shows and can be asked
 
         const xcb_query_extension_reply_t *xfixes = xcb->get_extension_data(x, xcb->xfixes_id);
         if (!xfixes || !xfixes->present)
@@ -193,6 +239,64 @@ private:
         const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
             xcb->intern_atom_reply(x, asked, nullptr), &std::free);
         return reply ? reply->atom : XCB_NONE;
+    }
+
+    /// The root's child that holds the window: a window manager's frame, or
+    /// the window itself.
+    xcb_window_t topLevel() const
+    {
+        auto top = static_cast<xcb_window_t>(window.winId());
+        for (int depth = 0; depth < 8; ++depth) { // a frame nests the game a level or two down
+            const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+                xcb->query_tree_reply(x, xcb->query_tree(x, top), nullptr), &std::free);
+            if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE)
+                break;
+            top = tree->parent;
+        }
+        return top;
+    }
+
+    /// Whether a compositing manager draws the window: it redirects the
+    /// window's top level "manually", and the server lets only one client do
+    /// that. The server itself redirects a window of another depth than its
+    /// parent's (the game's see-through one), but draws it without its
+    /// transparency, so only a manual redirect counts. Where nobody has one,
+    /// this asks for it, which then succeeds and is given back at once.
+    bool compositorRedirects()
+    {
+        const xcb_query_extension_reply_t *composite = xcb->get_extension_data(x, &compositeExtension);
+        if (!composite || !composite->present)
+            return false; // then nothing can composite
+        if (!compositeVersionSent) { // the extension's first request, as it asks
+            xcb->discard_reply(x, sendComposite(*xcb, x, CompositeVersionRequest{0, compositeQueryVersion, {}, 0, 4}));
+            compositeVersionSent = true;
+        }
+        const xcb_window_t top = topLevel();
+        const auto ask = [&](std::uint8_t request) {
+            const CompositeWindowRequest body{0, request, {}, top, compositeManually, {}};
+            return xcb->request_check(x, xcb_void_cookie_t{sendComposite(*xcb, x, body)});
+        };
+        if (xcb_generic_error_t *error = ask(compositeRedirectWindow)) {
+            const bool taken = error->error_code == XCB_ACCESS;
+            std::free(error);
+            return taken;
+        }
+        std::free(ask(compositeUnredirectWindow));
+        return false;
+    }
+
+    /// Composited: the selection is claimed and a compositor redirects the
+    /// window. Where it is claimed but the window not redirected, asks again
+    /// `retries` times, a tenth of a second apart.
+    void confirmCompositing(int retries)
+    {
+        const bool now = claimed && compositorRedirects();
+        if (now != composited) {
+            composited = now;
+            shapeX11();
+        }
+        if (claimed && !now && retries > 0)
+            QTimer::singleShot(100, this, [this, retries] { confirmCompositing(retries - 1); });
     }
 
     void shapeX11()
@@ -232,16 +336,8 @@ private:
         const auto id = static_cast<xcb_window_t>(window.winId());
         const std::uint32_t none = 0;
         xcb->change_property(x, XCB_PROP_MODE_REPLACE, id, noShadow, XCB_ATOM_CARDINAL, 32, 1, &none);
-        xcb_window_t topLevel = id;
-        for (int depth = 0; depth < 8; ++depth) { // a frame nests the game a level or two down
-            const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-                xcb->query_tree_reply(x, xcb->query_tree(x, topLevel), nullptr), &std::free);
-            if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE)
-                break;
-            topLevel = tree->parent;
-        }
-        if (topLevel != id)
-            std::free(xcb->request_check(x, xcb->change_property_checked(x, XCB_PROP_MODE_REPLACE, topLevel, noShadow,
+        if (const xcb_window_t top = topLevel(); top != id)
+            std::free(xcb->request_check(x, xcb->change_property_checked(x, XCB_PROP_MODE_REPLACE, top, noShadow,
                                                                          XCB_ATOM_CARDINAL, 32, 1, &none)));
         xcb->flush(x);
     }
@@ -264,8 +360,11 @@ private:
     xcb_atom_t compositorSelection = XCB_NONE;
     xcb_atom_t noShadow = XCB_NONE;
     std::uint8_t ownerChanged = 0; // XFixes' selection-notify event code, 0 without XFixes
-    bool composited = false;
+    bool claimed = false;    // someone owns the compositing manager's selection
+    bool composited = false; // and composites the window
     bool onXwayland = false;
+    bool compositeVersionSent = false;
+    static constexpr int recheckCount = 10; // a second for a compositor to redirect
 };
 
 } // namespace

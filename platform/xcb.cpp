@@ -56,6 +56,7 @@ const XcbCalls *xcbCalls()
         take(c.query_pointer_reply, xcb, "xcb_query_pointer_reply");
         take(c.ungrab_pointer, xcb, "xcb_ungrab_pointer");
         take(c.send_event, xcb, "xcb_send_event");
+        take(c.send_request, xcb, "xcb_send_request");
         take(c.flush, xcb, "xcb_flush");
         take(c.xfixes_id, xfixes, "xcb_xfixes_id");
         take(c.xfixes_query_version, xfixes, "xcb_xfixes_query_version");

@@ -8,6 +8,7 @@
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xfixes.h>
 
 namespace platform {
@@ -43,6 +44,7 @@ struct XcbCalls {
     decltype(&::xcb_query_pointer_reply) query_pointer_reply;
     decltype(&::xcb_ungrab_pointer) ungrab_pointer;
     decltype(&::xcb_send_event) send_event;
+    decltype(&::xcb_send_request) send_request;
     decltype(&::xcb_flush) flush;
     xcb_extension_t *xfixes_id;
     decltype(&::xcb_xfixes_query_version) xfixes_query_version;

@@ -54,6 +54,24 @@ const std::vector<Desktop> &desktops()
          .start = startMutter,
          .scalesItself = true,
          .backdrop = true},
+        // kwin_x11 managing and compositing the Xvfb, in a D-Bus session of
+        // its own; the game under xcb.
+        {.name = "kwin_x11", .platform = "xcb", .needs = {"kwin_x11", "dbus-run-session"}, .start = startKwinX11},
+        // The same, told to composite in a way it cannot (KWIN_COMPOSE=Q):
+        // KWin 5.27 then composites nothing, but claims the screen all the same.
+        {.name = "kwin_x11_uncomposited",
+         .platform = "xcb",
+         .needs = {"kwin_x11", "dbus-run-session"},
+         .start = startKwinX11Uncomposited},
+        // kwin_wayland nested on the Xvfb, in a D-Bus session of its own,
+        // without an X server; the game a Wayland client. Its --scale is the
+        // compositor's.
+        {.name = "kwin",
+         .platform = "wayland",
+         .needs = {"kwin_wayland", "dbus-run-session", "swaybg"},
+         .start = startKwinWayland,
+         .asUser = true,
+         .scalesItself = true},
     };
     return all;
 }

@@ -22,5 +22,8 @@ Up startWeston(Session &s);      // wayland.cpp
 Up startWestonXwayland(Session &s);
 Up startSway(Session &s);
 Up startMutter(Session &s);
+Up startKwinX11(Session &s);     // kwin.cpp
+Up startKwinX11Uncomposited(Session &s);
+Up startKwinWayland(Session &s);
 
 } // namespace e2e

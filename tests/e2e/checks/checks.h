@@ -38,6 +38,9 @@ struct Expected {
     bool cornersPassThroughX = false;
     // Composited: the antialiased rim blends the desktop with black.
     bool smoothRim = false;
+    // Nothing composites: the window's shape is the circle itself, cut at
+    // whole pixels, and nothing of the window shows outside it.
+    bool hardRim = false;
     // Weston's Xwayland: a press after a jump may land the jump's length past it.
     bool xwaylandPointer = false;
     // Weston's X window manager puts every undecorated X window on a soft drop
@@ -116,6 +119,7 @@ void checkOpensCentred(Play &p);
 void checkX11Window(Play &p);
 void checkClicksThroughCorners(Play &p);
 void checkRimBlends(Play &p);
+void checkHardRim(Play &p);
 void checkXwaylandPointer(Play &p);
 void checkRound(Play &p);
 void checkDrag(Play &p);

@@ -17,7 +17,7 @@ namespace {
 
 // One row per desktop of the harness: what it does beyond what every desktop does.
 const Expected expectations[] = {
-    {.desktop = "x11", .placedAsAsked = true, .cornersPassThroughX = true},
+    {.desktop = "x11", .placedAsAsked = true, .cornersPassThroughX = true, .hardRim = true},
     {.desktop = "wayland", .smoothRim = true},
     {.desktop = "xwayland",
      .xwaylandPointer = true,
@@ -25,12 +25,15 @@ const Expected expectations[] = {
      .rightButtonDrags = false,
      .cornersKeepClicksUpTo = ""},
     {.desktop = "xcompmgr", .placedAsAsked = true, .cornersPassThroughX = true, .smoothRim = true},
-    {.desktop = "openbox"},
+    {.desktop = "openbox", .hardRim = true},
     {.desktop = "openbox-picom", .smoothRim = true},
     {.desktop = "xfwm4", .smoothRim = true},
     {.desktop = "awesome"},
     {.desktop = "sway", .cornersKeepClicksUpTo = "1.7"},
     {.desktop = "mutter", .smoothRim = true, .opensCentred = true, .rightButtonDrags = false},
+    {.desktop = "kwin_x11", .cornersPassThroughX = true, .smoothRim = true},
+    {.desktop = "kwin_x11_uncomposited", .cornersPassThroughX = true, .hardRim = true},
+    {.desktop = "kwin", .smoothRim = true, .opensCentred = true},
 };
 
 /// One check, run on every desktop or only where the expectation holds.
@@ -46,6 +49,7 @@ const Step steps[] = {
     {checkX11Window, &Expected::placedAsAsked},
     {checkClicksThroughCorners, &Expected::cornersPassThroughX},
     {checkRimBlends, &Expected::smoothRim},
+    {checkHardRim, &Expected::hardRim},
     {checkXwaylandPointer, &Expected::xwaylandPointer},
     {checkRound},
     {checkStartEmpty},

@@ -174,6 +174,39 @@ void checkRimBlends(Play &p)
     check("the rim blends the desktop with black all round", awaitScreen(p.game, rimBlends(p.w)));
 }
 
+/// Two pixels inside the circle the face, two pixels outside it the desktop,
+/// all round: a shape grown past the circle would show the window's
+/// see-through pixels there, black where nothing composites them.
+static Judge rimCut(const Window &w)
+{
+    return [w](const QImage &img) {
+        const QPointF centre = QRectF(w.square).center();
+        const double r = windowSize / 2.0 * w.scale;
+        QStringList wrong;
+        for (int deg = 0; deg < 360; deg += 15) {
+            const double a = qDegreesToRadians(double(deg));
+            const auto at = [&](double d) {
+                return QPoint(qFloor(centre.x() + d * std::cos(a)), qFloor(centre.y() - d * std::sin(a)));
+            };
+            const QPoint inside = at(r - 2), outside = at(r + 2);
+            if (const QRgb got = pixelAt(img, inside); got != black)
+                wrong << QString("at %1 degrees two pixels inside the rim, %2, is %3, not the face's black")
+                             .arg(deg)
+                             .arg(str(inside), str(got));
+            if (const QRgb got = pixelAt(img, outside); !isDesktop(got, outside))
+                wrong << QString("at %1 degrees two pixels outside the rim, %2, is %3, not the desktop's %4")
+                             .arg(deg)
+                             .arg(str(outside), str(got), str(desktopAt(outside)));
+        }
+        return wrong;
+    };
+}
+
+void checkHardRim(Play &p)
+{
+    check("the window is cut at the circle, the desktop showing right outside it", awaitScreen(p.game, rimCut(p.w)));
+}
+
 /// Weston 14 and later follow a pointer that jumps onto an X window with a
 /// relative motion and no absolute one, and Xwayland (24) moves the X pointer
 /// by that motion once more at the next press: the press lands the jump's
