@@ -196,8 +196,11 @@ Up startOpenboxPicom(Session &s)
 {
     if (startOpenbox(s) != Up::ok)
         return Up::failed;
-    // With its shadows, which it lays under every window that does not say no.
-    return startCompositor(s.child("picom"), {"picom", "--shadow", "--config", "/dev/null"}) ? Up::ok : Up::failed;
+    // With its shadows, which it lays under every window that does not say no;
+    // picom 12 (Debian 13) starts only with its backend named.
+    return startCompositor(s.child("picom"), {"picom", "--backend", "xrender", "--shadow", "--config", "/dev/null"})
+               ? Up::ok
+               : Up::failed;
 }
 
 Up startXfwm4(Session &s)

@@ -247,30 +247,34 @@ void checkXwaylandPointer(Play &p)
 /// the square would (not above it, where some window managers put a title bar).
 void checkRound(Play &p)
 {
-    check("the window is round",
-          awaitScreen(p.game, colours(p.w, {
-                                               {3, 3, "top-left corner", desktopColour},
-                                               {396, 3, "top-right corner", desktopColour},
-                                               {3, 396, "bottom-left corner", desktopColour},
-                                               {396, 396, "bottom-right corner", desktopColour},
-                                               {52, 52, "outside the rim, top-left", desktopColour},
-                                               {347, 52, "outside the rim, top-right", desktopColour},
-                                               {52, 347, "outside the rim, bottom-left", desktopColour},
-                                               {347, 347, "outside the rim, bottom-right", desktopColour},
-                                               {5, 200, "face, left edge", black},
-                                               {394, 200, "face, right edge", black},
-                                               {200, 5, "face, top edge", black},
-                                               {200, 394, "face, bottom edge", black},
-                                               {64, 64, "face inside the rim, top-left", black},
-                                               {335, 64, "face inside the rim, top-right", black},
-                                               {64, 335, "face inside the rim, bottom-left", black},
-                                               {335, 335, "face inside the rim, bottom-right", black},
-                                               {-8, 200, "left of the window", desktopColour},
-                                               {407, 200, "right of the window", desktopColour},
-                                               {200, 407, "below the window", desktopColour},
-                                               {-6, 405, "off the bottom-left corner", desktopColour},
-                                               {405, 405, "off the bottom-right corner", desktopColour},
-                                           })));
+    std::vector<Spot> spots{
+        {3, 3, "top-left corner", desktopColour},
+        {396, 3, "top-right corner", desktopColour},
+        {3, 396, "bottom-left corner", desktopColour},
+        {396, 396, "bottom-right corner", desktopColour},
+        {52, 52, "outside the rim, top-left", desktopColour},
+        {347, 52, "outside the rim, top-right", desktopColour},
+        {52, 347, "outside the rim, bottom-left", desktopColour},
+        {347, 347, "outside the rim, bottom-right", desktopColour},
+        {5, 200, "face, left edge", black},
+        {394, 200, "face, right edge", black},
+        {200, 5, "face, top edge", black},
+        {200, 394, "face, bottom edge", black},
+        {64, 64, "face inside the rim, top-left", black},
+        {335, 64, "face inside the rim, top-right", black},
+        {64, 335, "face inside the rim, bottom-left", black},
+        {335, 335, "face inside the rim, bottom-right", black},
+    };
+    // Beside the square only where that is on the screen: a compositor may
+    // open the window in a corner of it (weston 14's Xwayland does).
+    for (const Spot &s : std::initializer_list<Spot>{{-8, 200, "left of the window", desktopColour},
+                                                     {407, 200, "right of the window", desktopColour},
+                                                     {200, 407, "below the window", desktopColour},
+                                                     {-6, 405, "off the bottom-left corner", desktopColour},
+                                                     {405, 405, "off the bottom-right corner", desktopColour}})
+        if (QRect(0, 0, screenW, screenH).contains(p.w.at(s.x, s.y)))
+            spots.push_back(s);
+    check("the window is round", awaitScreen(p.game, colours(p.w, spots)));
 }
 
 /// Drags the face with the left button, then with the right, each time by
