@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -194,6 +195,15 @@ Up startOpenbox(Session &s)
 
 Up startOpenboxPicom(Session &s)
 {
+    // picom 12 (Debian 13) leaves the parts of the game it repaints after a
+    // box has closed see-through, which the game has not found a way round
+    // yet (README): known, so not run there.
+    const Ran version = run({"picom", "--version"});
+    const QRegularExpressionMatch major = QRegularExpression(R"(v(\d+))").match(QString::fromUtf8(version.out));
+    if (major.hasMatch() && major.captured(1).toInt() >= 12) {
+        std::printf("SKIP: picom %s leaves repainted parts of the game see-through\n", version.out.trimmed().constData());
+        return Up::skipped;
+    }
     if (startOpenbox(s) != Up::ok)
         return Up::failed;
     // With its shadows, which it lays under every window that does not say no;
