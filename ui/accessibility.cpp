@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <array>
+#include <vector>
 
 #include "announce.h"
 #include "moveannouncer.h"
@@ -335,6 +336,38 @@ void describeAnew(QWidget &widget)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
+/// Has Qt describe the game's windows and controls afresh when a reader
+/// starts listening, and for as long as the windows live.
+class Describer : public QObject, public QAccessible::ActivationObserver {
+public:
+    explicit Describer(std::initializer_list<QWidget *> gameWindows) : windows(gameWindows.begin(), gameWindows.end())
+    {
+        QAccessible::installActivationObserver(this);
+    }
+    ~Describer() override { QAccessible::removeActivationObserver(this); }
+    Describer(const Describer &) = delete;
+    Describer &operator=(const Describer &) = delete;
+
+    void describeAllAnew()
+    {
+        for (QWidget *window : windows) {
+            if (!window)
+                continue;
+            describeAnew(*window);
+            for (QWidget *control : window->findChildren<QWidget *>())
+                describeAnew(*control);
+        }
+    }
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active)
+            describeAllAnew();
+    }
+
+private:
+    std::vector<QPointer<QWidget>> windows;
+};
+
 } // namespace
 
 void installAccessibility(GameWindows &windows)
@@ -343,10 +376,10 @@ void installAccessibility(GameWindows &windows)
     Q_UNUSED(installed);
     gameAnnouncer = new MoveAnnouncer(windows.form1, windows.form2);
     prepareAnnouncements(windows.form1);
-    for (QWidget *window : std::initializer_list<QWidget *>{&windows.form1, &windows.form2, &windows.form3,
-                                                            &windows.form4, &windows.form5}) {
-        describeAnew(*window);
-        for (QWidget *control : window->findChildren<QWidget *>())
-            describeAnew(*control);
-    }
+    // Describing every control afresh costs start-up a millisecond or so:
+    // done now only where a reader already listens, else once one starts.
+    auto *describer = new Describer({&windows.form1, &windows.form2, &windows.form3, &windows.form4, &windows.form5});
+    describer->setParent(&windows.form1);
+    if (QAccessible::isActive())
+        describer->describeAllAnew();
 }
