@@ -295,8 +295,9 @@ void checkDrag(Play &p)
         const QPoint from = w.at(40, 140); // the face, and nothing over it
         parkAwayFrom(w.square.translated(by));
         // Held a while at both ends, as a hand would: where the window system
-        // moves the window, the game has to ask it to before the button is up.
-        const QStringList hold{"sleep", "0.3"};
+        // moves the window, the game has to ask it to before the button is up,
+        // which a game built with the sanitizers on a loaded machine does late.
+        const QStringList hold{"sleep", "0.6"};
         QStringList steps = moveTo(from) + shortPause + QStringList{"mousedown", b.number} + hold;
         for (int i = 1; i <= 4; ++i)
             steps += jumpTo(from + by * i / 4) + shortPause; // the button held: on the window already
