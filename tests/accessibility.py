@@ -32,6 +32,9 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+import scriptchecks
+from scriptchecks import check
+
 SCALE = float(os.environ.get("QT_SCALE_FACTOR") or 1)  # the game's, as test_e2e --scale sets it
 PATIENCE = 20  # seconds; generous for a loaded machine, nothing waits this long when things work
 
@@ -58,17 +61,6 @@ HELP_LINES = [
     "keine Eimer mehr existieren, hat er gewonnen.",
 ]
 
-failures = 0
-
-
-def check(what, wrong):
-    """wrong: a list of what is wrong; empty when all is well."""
-    global failures
-    if wrong:
-        failures += 1
-        print("FAIL: %s:\n    %s" % (what, "\n    ".join(wrong)), flush=True)
-    else:
-        print("ok: " + what, flush=True)
 
 
 def expect(what, got, want):
@@ -561,7 +553,7 @@ def run(program, screen_display):
         if game_process.poll() is None:
             game_process.kill()
         output = game_process.communicate()[0]
-        if failures and output:
+        if scriptchecks.failures and output:
             print("The game said:\n" + output.decode(errors="replace"))
 
 
@@ -613,8 +605,8 @@ def main():
             # With the accessibility bus and its registry, which it started.
             os.killpg(launcher.pid, signal.SIGTERM)
             launcher.wait()
-    print("%s: %d failed" % ("FAILED" if failures else "PASSED", failures))
-    return 1 if failures else 0
+    print("%s: %d failed" % ("FAILED" if scriptchecks.failures else "PASSED", scriptchecks.failures))
+    return 1 if scriptchecks.failures else 0
 
 
 if __name__ == "__main__":

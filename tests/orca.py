@@ -39,6 +39,9 @@ import sys
 import tempfile
 import time
 
+import scriptchecks
+from scriptchecks import check
+
 PATIENCE = 20  # seconds for anything to happen; nothing waits this long when things work
 QUIET = 0.8  # seconds without new speech that end a step
 
@@ -62,16 +65,6 @@ YES_OFFSET = (41, 49)  # "Ja" in the confirmation box
 BOX_WIDTH = {"help": 408, "winner": 163, "confirm": 154}
 SCALE = 1  # the game's, on this desktop
 
-failures = 0
-
-
-def check(what, wrong):
-    global failures
-    if wrong:
-        failures += 1
-        print("FAIL: %s:\n    %s" % (what, "\n    ".join(wrong)), flush=True)
-    else:
-        print("ok: " + what, flush=True)
 
 
 # --- processes -----------------------------------------------------------------
@@ -424,7 +417,7 @@ def play(program):
         return steps
     finally:
         session.stop()
-        if failures:
+        if scriptchecks.failures:
             print(session.output())
         shutil.rmtree(root, ignore_errors=True)
 
@@ -460,8 +453,8 @@ def main():
     print("\nWhat Orca %s said:\n\n| step | spoken |\n|---|---|" % version())
     for name, said in steps:
         print("| %s | %s |" % (name, " ".join('"%s"' % u for u in said) or "nothing"))
-    print("\n%s: %d failed" % ("FAILED" if failures else "PASSED", failures))
-    return 1 if failures else 0
+    print("\n%s: %d failed" % ("FAILED" if scriptchecks.failures else "PASSED", scriptchecks.failures))
+    return 1 if scriptchecks.failures else 0
 
 
 if __name__ == "__main__":
