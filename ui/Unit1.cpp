@@ -269,11 +269,11 @@ int TForm1::playerOf(const QWidget &control) const
 
 void TForm1::bucketClicked(teimer &bucket)
 {
-    const bool angenommen = nimmt_an(bucket);
+    const bool accepted = nimmt_an(bucket);
     poured = &bucket;
     klick(bucket);
     poured = nullptr;
-    if (!angenommen)
+    if (!accepted)
         emit clickRefused(bucket);
 }
 
