@@ -438,8 +438,10 @@ def main():
             print("SKIP: not installed: %s (scripts/setup installs them)" % ", ".join(missing))
             return 77
         user = pwd.getpwnam("nobody").pw_uid if os.geteuid() == 0 else os.geteuid()
-        # One run at a time: a second would share the user.
-        with open(os.path.join(tempfile.gettempdir(), "plokko-orca-test.lock"), "a") as lock:
+        # One run at a time for each user Orca runs as: a second would share
+        # the user. A lock of each such user's own, since another's in a shared
+        # temporary directory is not ours to open.
+        with open(os.path.join(tempfile.gettempdir(), "plokko-orca-test-%d.lock" % user), "a") as lock:
             fcntl.flock(lock, fcntl.LOCK_EX)
             if not wait_until(lambda: not any(uid == user and name == "orca" for _, _, uid, name in processes()), 10):
                 print("SKIP: Orca already runs as %s, and would not start a second time" % pwd.getpwuid(user).pw_name)
