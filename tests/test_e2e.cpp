@@ -21,6 +21,10 @@
 
 #include <cstdio>
 
+#ifndef PLOKKO_TOUCH
+#define PLOKKO_TOUCH ""
+#endif
+
 #ifndef PLOKKO_PROGRAM
 #define PLOKKO_PROGRAM "plokko"
 #endif
@@ -42,6 +46,11 @@ int main(int argc, char **argv)
     }
     if (!installed(*options->desktop))
         return skipped;
+    if (const Expected *e = expectedOn(options->desktop->name); e && e->touch && !*PLOKKO_TOUCH && options->command.isEmpty()) {
+        std::printf("SKIP: the touch program was not built: wayland-scanner or plasma-wayland-protocols is missing "
+                    "(scripts/setup installs them)\n");
+        return skipped;
+    }
     // With no slash in it, the name would be looked up on PATH instead.
     const QString program =
         QFileInfo(options->operands.isEmpty() ? QString(PLOKKO_PROGRAM) : options->operands.last()).absoluteFilePath();
