@@ -4,7 +4,8 @@
 
 // End to end: the real program on a real desktop that this test sets up, one
 // desktop per run (the harness in e2e/ names them). Input goes to the Xvfb
-// through xdotool and the screen is read through this process's own
+// through xdotool (on the touch desktop, to KWin through the touch program)
+// and the screen is read through this process's own
 // connection to it; the checks and what holds on which desktop are in
 // e2e/checks/.
 //
