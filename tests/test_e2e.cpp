@@ -4,7 +4,8 @@
 
 // End to end: the real program on a real desktop that this test sets up, one
 // desktop per run (the harness in e2e/ names them). Input goes to the Xvfb
-// through xdotool and the screen is read through this process's own
+// through xdotool (on the touch desktop, to KWin through the touch program)
+// and the screen is read through this process's own
 // connection to it; the checks and what holds on which desktop are in
 // e2e/checks/.
 //
@@ -20,6 +21,10 @@
 #include <QFileInfo>
 
 #include <cstdio>
+
+#ifndef PLOKKO_TOUCH
+#define PLOKKO_TOUCH ""
+#endif
 
 #ifndef PLOKKO_PROGRAM
 #define PLOKKO_PROGRAM "plokko"
@@ -42,6 +47,11 @@ int main(int argc, char **argv)
     }
     if (!installed(*options->desktop))
         return skipped;
+    if (const Expected *e = expectedOn(options->desktop->name); e && e->touch && !*PLOKKO_TOUCH && options->command.isEmpty()) {
+        std::printf("SKIP: the touch program was not built: wayland-scanner or plasma-wayland-protocols is missing "
+                    "(scripts/setup installs them)\n");
+        return skipped;
+    }
     // With no slash in it, the name would be looked up on PATH instead.
     const QString program =
         QFileInfo(options->operands.isEmpty() ? QString(PLOKKO_PROGRAM) : options->operands.last()).absoluteFilePath();

@@ -102,8 +102,11 @@ bool ClickDetector::release(const QMouseEvent &e, const QWidget &control)
 
 void ClickDetector::doubleClick(const QMouseEvent &e)
 {
+    // Qt (6.4) pairs a tap with the tap before it at the same spot however
+    // long ago that was, and hands the widget a double click instead of the
+    // press: a tap is judged by the presses' times and places alone.
     if (e.button() == Qt::LeftButton)
-        armed = false;
+        armed = e.pointerType() == QPointingDevice::PointerType::Finger && !PressHistory::secondPress();
 }
 
 Picture::Picture(QWidget *parent, const QString &artName, bool stretch)

@@ -9,7 +9,8 @@
 // press of a double click (at the same spot within the system's double-click
 // time) is never a click, wherever its first half landed: a double click on a
 // bucket that ends the game must not also press the winner box's OK that
-// opened under it.
+// opened under it. A tap on a touch screen, which Qt hands on as a left
+// press and release, is a click by the same measure of time and place.
 #pragma once
 
 #include <QLabel>
@@ -30,7 +31,8 @@ public:
     void press(const QMouseEvent &e);
     /// True if this release completes a click on `control`.
     bool release(const QMouseEvent &e, const QWidget &control);
-    /// The second press of a double click: with the left button it starts no click.
+    /// The second press of a double click: with the left button it starts no
+    /// click. A finger's tap that Qt calls one is judged as a press.
     void doubleClick(const QMouseEvent &e);
 
 private:

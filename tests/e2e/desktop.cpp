@@ -72,6 +72,14 @@ const std::vector<Desktop> &desktops()
          .start = startKwinWayland,
          .asUser = true,
          .scalesItself = true},
+        // The same, with KWin's fake input offered to every client: the
+        // game played by touch, with a finger of the tests' own.
+        {.name = "kwin_touch",
+         .platform = "wayland",
+         .needs = {"kwin_wayland", "dbus-run-session", "swaybg"},
+         .start = startKwinWaylandTouch,
+         .asUser = true,
+         .scalesItself = true},
     };
     return all;
 }

@@ -176,7 +176,9 @@ Up startKwinX11Uncomposited(Session &s)
 
 // --- kwin_wayland ----------------------------------------------------------------
 
-Up startKwinWayland(Session &s)
+namespace {
+
+Up kwinWayland(Session &s, bool fakeInput)
 {
     // kwin_wayland carries a file capability (to raise its own limits), and
     // exec refuses it where that capability is not to be had, as in a
@@ -195,6 +197,8 @@ Up startKwinWayland(Session &s)
     QProcessEnvironment env = *home;
     env.insert("XDG_RUNTIME_DIR", s.userRuntime());
     env.insert("KWIN_COMPOSE", "Q"); // QPainter: no GL
+    if (fakeInput) // offered to every client, the tests' touch among them
+        env.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
     const QString socket = "plokko-e2e";
     Child &compositor = s.child("kwin_wayland");
     // Its window on the Xvfb is the output's size times its scale.
@@ -218,6 +222,18 @@ Up startKwinWayland(Session &s)
     s.gameEnv.remove("DISPLAY");
     s.gameEnv.insert("WAYLAND_DISPLAY", socket);
     return Up::ok;
+}
+
+} // namespace
+
+Up startKwinWayland(Session &s)
+{
+    return kwinWayland(s, false);
+}
+
+Up startKwinWaylandTouch(Session &s)
+{
+    return kwinWayland(s, true);
 }
 
 } // namespace e2e

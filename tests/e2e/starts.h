@@ -25,5 +25,6 @@ Up startMutter(Session &s);
 Up startKwinX11(Session &s);     // kwin.cpp
 Up startKwinX11Uncomposited(Session &s);
 Up startKwinWayland(Session &s);
+Up startKwinWaylandTouch(Session &s);
 
 } // namespace e2e

@@ -53,7 +53,7 @@ std::optional<QRect> clickForBox(Play &p, QPoint at, const BoxKind &box, const Q
 {
     const Window &w = p.w;
     const bool centred = p.expected.opensCentred;
-    if (!input(moveTo(at) + shortPause + clickNow + shortPause + moveTo(park), park))
+    if (!clickAt(p, at, shortPause))
         return std::nullopt;
     const QSize size(qRound(box.size.width() * w.scale), qRound(box.size.height() * w.scale));
     QRect frame;
@@ -84,7 +84,7 @@ std::optional<QRect> clickForBox(Play &p, QPoint at, const BoxKind &box, const Q
 bool clickToClose(Play &p, const QRect &frame, QPoint control, const QString &what)
 {
     const QPoint at = frame.topLeft() + QPoint(qRound(control.x() * p.w.scale), qRound(control.y() * p.w.scale));
-    if (!input(moveTo(at) + shortPause + clickNow + shortPause + moveTo(park), park))
+    if (!clickAt(p, at, shortPause))
         return false;
     QStringList stays = awaitScreen(
         p.game,
@@ -116,16 +116,22 @@ void checkInfoBox(Play &p)
 }
 
 /// Wherever the window system stacks the game on a click, the open box comes
-/// back above it, and one click on its OK still closes it.
+/// back above it, and one click on its OK still closes it. A tap on the game
+/// while the box is open does nothing.
 void checkBoxStaysOnTop(Play &p)
 {
     const Window &w = p.w;
     const std::optional<QRect> frame = clickForBox(p, w.at(28, 214), infoBox, "the info box opens again");
     if (!frame)
         return;
-    // The bare face beside, above or below the box, or the mascot.
+    // The bare face beside, above or below the box, or the mascot; by touch
+    // an empty bucket below the box, which must stay empty.
+    std::vector<QPoint> spots{w.at(40, 140), w.at(200, 12), w.at(200, 392), w.at(350, 250)};
+    const QPoint emptyBucketBelow(178, 301); // bucket 3,6, which no tap before has touched
+    if (p.expected.touch)
+        spots.insert(spots.begin(), w.at(emptyBucketBelow.x(), emptyBucketBelow.y()));
     std::optional<QPoint> onGame;
-    for (const QPoint at : {w.at(40, 140), w.at(200, 12), w.at(200, 392), w.at(350, 250)})
+    for (const QPoint at : spots)
         if (!frame->adjusted(-4, -4, 4, 4).contains(at) && QRect(0, 0, screenW, screenH).contains(at)) {
             onGame = at;
             break;
@@ -135,7 +141,7 @@ void checkBoxStaysOnTop(Play &p)
         return;
     }
     // Long enough for a compositor to raise the game and for the box to come back.
-    if (!input(moveTo(*onGame) + shortPause + clickNow + QStringList{"sleep", "0.5"} + moveTo(park), park))
+    if (!clickAt(p, *onGame, {"sleep", "0.5"}))
         return;
     QRect back;
     check("after a click on the game at " + str(*onGame) + " the info box shows on top",
@@ -149,8 +155,10 @@ void checkBoxStaysOnTop(Play &p)
                   return {};
               },
               closePatience));
-    if (back.size() == frame->size())
-        clickToClose(p, back, infoBox.close, "then one click on its OK closes it");
+    if (back.size() == frame->size() && clickToClose(p, back, infoBox.close, "then one click on its OK closes it") &&
+        p.expected.touch && *onGame == w.at(emptyBucketBelow.x(), emptyBucketBelow.y()))
+        check("the bucket tapped while the box was open is still empty",
+              awaitScreen(p.game, colours(w, {{emptyBucketBelow.x(), emptyBucketBelow.y(), "bucket 3,6", emptyBucket}})));
 }
 
 /// Each of the four buttons opens its box; each box closes with one click.
@@ -180,7 +188,7 @@ void checkQuit(Play &p)
     if (!frame)
         return;
     const QPoint at = frame->topLeft() + QPoint(qRound(yes.x() * p.w.scale), qRound(yes.y() * p.w.scale));
-    if (!input(moveTo(at) + shortPause + clickNow + shortPause + moveTo(park), park))
+    if (!clickAt(p, at, shortPause))
         return;
     if (!p.game.waitForEnd(std::chrono::milliseconds(closePatience).count()))
         fail(QString("after a click on Ja at %1 %2 still runs, %3")

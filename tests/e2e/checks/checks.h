@@ -62,6 +62,8 @@ struct Expected {
     // 1.7 hands a click to the window whose square it falls in; weston's X
     // window manager frames every X window, and the frame takes it.
     const char *cornersKeepClicksUpTo = nullptr;
+    // Played by touch, with the tests' own finger, instead of the mouse.
+    bool touch = false;
 };
 
 /// The expectations of the desktop of that name; nullptr if it has none.
@@ -113,6 +115,19 @@ std::optional<QImage> startBelow(Session &session, Child &below);
 
 /// Starts the game on the desktop and runs every check that holds there.
 int runChecks(Session &session, const QString &program);
+
+// touch.cpp: a finger of the tests' own, and play by touch.
+/// Runs the touch program's commands on the desktop, as its user.
+bool touch(Play &p, const QStringList &commands);
+/// A click at `at` as a hand gives it: the left button, the pointer then
+/// back where it waits; or, on a touch desktop, a tap. `after` waits first.
+bool clickAt(Play &p, QPoint at, const QStringList &after);
+void checkTapPours(Play &p);
+void checkTapsAlternate(Play &p);
+void checkTapOnOpponentsBucket(Play &p);
+void checkDoubleTap(Play &p);
+void checkSlowTaps(Play &p);
+void checkTouchDrag(Play &p);
 
 // window.cpp: the window, its shape and its place.
 void checkOpensCentred(Play &p);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <span>
 
 namespace e2e {
 
@@ -34,6 +35,7 @@ const Expected expectations[] = {
     {.desktop = "kwin_x11", .cornersPassThroughX = true, .smoothRim = true},
     {.desktop = "kwin_x11_uncomposited", .cornersPassThroughX = true, .hardRim = true},
     {.desktop = "kwin", .smoothRim = true, .opensCentred = true},
+    {.desktop = "kwin_touch", .smoothRim = true, .opensCentred = true, .touch = true},
 };
 
 /// One check, run on every desktop or only where the expectation holds.
@@ -63,6 +65,24 @@ const Step steps[] = {
     {checkButtons},     // every button opens its box
     {checkNoGlStack},
     {checkQuit},        // the way out: the game ends as the player asked
+};
+
+// By touch: the window, then each way a finger plays, then the boxes, tapped.
+const Step touchSteps[] = {
+    {checkOpensCentred, &Expected::opensCentred},
+    {checkRimBlends, &Expected::smoothRim},
+    {checkRound},
+    {checkStartEmpty},
+    {checkTouchDrag},
+    {checkTapPours},
+    {checkTapsAlternate},
+    {checkTapOnOpponentsBucket},
+    {checkDoubleTap},
+    {checkSlowTaps},
+    {checkInfoBox},
+    {checkBoxStaysOnTop},
+    {checkButtons},
+    {checkQuit},
 };
 
 } // namespace
@@ -113,7 +133,7 @@ int runChecks(Session &session, const QString &program)
     if (!parkPointer())
         return 1;
 
-    for (const Step &step : steps)
+    for (const Step &step : expected->touch ? std::span<const Step>(touchSteps) : std::span<const Step>(steps))
         if (!step.only || expected->*step.only)
             step.run(p);
     return failures ? 1 : 0;
