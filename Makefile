@@ -8,7 +8,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure run test clean bench sanitize fuzz package
+.PHONY: all setup configure run test clean bench sanitize fuzz package reproducible
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -33,6 +33,7 @@ BENCH_BUILD ?= build-bench
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 PKG_BUILD ?= build-pkg
+REPRO_BUILD ?= build-reproducible
 FUZZ_SECONDS ?= 60
 
 # Prints figures; judges nothing.
@@ -91,3 +92,9 @@ package: | setup
 	dpkg-deb -I $(PKG_BUILD)/plokko_*.deb
 	dpkg-deb -c $(PKG_BUILD)/plokko_*.deb
 	packaging/check-package $(PKG_BUILD) $(PKG_BUILD)/plokko_*.deb
+
+# Two builds of the package, from copies of the sources in different places
+# and under different umasks, locales and time zones, must be the same to the
+# byte (see packaging/check-reproducible).
+reproducible: | setup
+	JOBS=$(JOBS) packaging/check-reproducible $(REPRO_BUILD) $(PKG_CMAKE_FLAGS)
