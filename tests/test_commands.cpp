@@ -207,6 +207,44 @@ private slots:
         QVERIFY(form1->isVisible());
     }
 
+    void buttonRightAfterItsBoxClosed_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<DialogResult>("closeWith");
+        QTest::newRow("quit, after Nein") << "Image1" << "confirm" << DialogResult::No;
+        QTest::newRow("new game, after Nein") << "Image4" << "confirm" << DialogResult::No;
+        QTest::newRow("info, after OK") << "Image6" << "info" << DialogResult::Ok;
+        QTest::newRow("help, after OK") << "Image2" << "help" << DialogResult::Ok;
+    }
+
+    // A click on a button that the game takes in the same turn of its event
+    // loop as the click that closed the button's box (a quick hand, a busy
+    // game) opens the box again, and each opening gets its own answer.
+    void buttonRightAfterItsBoxClosed()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, box);
+        QFETCH(DialogResult, closeWith);
+
+        const std::map<QString, Picture *> buttons{
+            {"Image1", form1->Image1}, {"Image2", form1->Image2}, {"Image4", form1->Image4}, {"Image6", form1->Image6}};
+        Picture *const clicked = buttons.at(button);
+        answerer.answerWith([&](GameDialog &d) {
+            opened << nameOf(d);
+            if (opened.size() == 1) {
+                answerBox(d, closeWith);
+                QTest::mouseClick(clicked, Qt::LeftButton);
+            } else {
+                answerBox(d, DialogResult::Cancel);
+            }
+        });
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        QCOMPARE(opened, (QStringList{box, box}));
+        QVERIFY(!form3->isVisible() && !form4->isVisible() && !form5->isVisible());
+        QVERIFY(form1->isVisible());
+    }
+
     void buttonsNeedARealClick()
     {
         Picture *help = form1->Image2;

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <utility>
+
 #include "centredopening.h"
 #include "windowplacement.h"
 
@@ -28,33 +30,37 @@ GameDialog::GameDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     setAutoFillBackground(true);
 }
 
+/// One showing of the box: the modal loop it runs, and how it was answered.
+struct GameDialog::Showing {
+    QEventLoop loop;
+    DialogResult answer = DialogResult::Cancel;
+};
+
 GameDialog::~GameDialog()
 {
-    if (loop)
-        loop->exit();
+    if (showing)
+        showing->loop.exit();
 }
 
 DialogResult GameDialog::ShowModal()
 {
-    if (loop) // already open; cannot happen while the box is modal
+    if (showing) // already open; cannot happen while the box is modal
         return DialogResult::Cancel;
-    answer = DialogResult::Cancel;
+    Showing current;
+    showing = &current;
     show();
     activateWindow();
     watchOwners();
     hadFocus = QGuiApplication::focusWindow() == windowHandle(); // the box is shown, so it has a handle
     focusWatch = connect(qApp, &QGuiApplication::focusWindowChanged, this, &GameDialog::ownerFocused);
     QPointer<GameDialog> alive(this);
-    QEventLoop modal;
-    loop = &modal;
-    modal.exec(QEventLoop::DialogExec); // returns at once after QCoreApplication::exit
-    if (!alive)
-        return DialogResult::Cancel;
-    loop = nullptr;
-    disconnect(focusWatch);
-    forgetOwners();
-    hide();
-    return answer;
+    // The answer lets the box go at once: a click that the game takes before
+    // this loop has wound down, in the same turn of the event loop as the one
+    // that answered, may open it anew, with an answer of its own.
+    current.loop.exec(QEventLoop::DialogExec); // returns at once after QCoreApplication::exit
+    if (alive && showing == &current) // ended unanswered: the application quits
+        finish(DialogResult::Cancel);
+    return current.answer;
 }
 
 void GameDialog::setVisible(bool visible)
@@ -102,10 +108,15 @@ Picture *GameDialog::picture(const QString &art, int x, int y, int w, int h, boo
 
 void GameDialog::finish(DialogResult r)
 {
-    answer = r;
+    Showing *answered = std::exchange(showing, nullptr);
+    if (answered) {
+        answered->answer = r;
+        disconnect(focusWatch);
+        forgetOwners();
+    }
     hide();
-    if (loop)
-        loop->quit();
+    if (answered)
+        answered->loop.quit();
 }
 
 void GameDialog::FormPaint()
@@ -167,7 +178,7 @@ void GameDialog::watchOwners()
 // late from the box before, and no reason to move this one.
 void GameDialog::ownerFocused(QWindow *window)
 {
-    if (!loop || !window || !isVisible())
+    if (!showing || !window || !isVisible())
         return;
     if (window == windowHandle()) {
         hadFocus = true;
@@ -194,7 +205,7 @@ void GameDialog::forgetOwners()
 
 void GameDialog::checkOwners()
 {
-    if (!loop || owners.empty())
+    if (!showing || owners.empty())
         return;
     for (const QPointer<QWidget> &w : owners)
         if (w && w->isVisible())

@@ -21,7 +21,6 @@
 #include "boxcolours.h"
 #include "controls.h"
 
-class QEventLoop;
 class QWindow;
 
 enum class DialogResult { Cancel, Ok, Yes, No };
@@ -92,8 +91,8 @@ private:
     void ownerFocused(QWindow *window);
 
     qreal factor = 1.0;
-    QEventLoop *loop = nullptr;
-    DialogResult answer = DialogResult::Cancel;
+    struct Showing;
+    Showing *showing = nullptr; // while the box is open and not yet answered
     std::vector<QPointer<QWidget>> owners;
     QMetaObject::Connection focusWatch;
     bool hadFocus = false; // since it opened
