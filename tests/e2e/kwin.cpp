@@ -24,6 +24,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -178,6 +179,28 @@ Up startKwinX11Uncomposited(Session &s)
 
 namespace {
 
+/// A touch screen is there before the game starts: KWin 6 offers its seat
+/// touch only while a fake input device is connected, and a client takes
+/// touch only once offered. One device of the touch program's, idle, stays
+/// connected for the session; the taps' own come and go beside it.
+bool startTouchScreen(Session &s, const QProcessEnvironment &env)
+{
+#ifdef PLOKKO_TOUCH
+    const QString touch = s.userRuntime() + "/touch";
+    Child &screen = s.child("touch screen");
+    if (!QFile::copy(PLOKKO_TOUCH, touch) ||
+        !screen.start(s.user.prefix + QStringList{touch, "sleep", "3600"}, env) ||
+        !waitFor(screen, [&] { return screen.output().contains("touch: ready"); })) {
+        fail("the touch program did not connect to KWin's fake input: " + QString::fromUtf8(screen.output()));
+        return false;
+    }
+#else
+    Q_UNUSED(s);
+    Q_UNUSED(env);
+#endif
+    return true;
+}
+
 Up kwinWayland(Session &s, bool fakeInput)
 {
     // kwin_wayland carries a file capability (to raise its own limits), and
@@ -218,6 +241,8 @@ Up kwinWayland(Session &s, bool fakeInput)
         fail("swaybg did not start: " + QString::fromUtf8(background.output()));
         return Up::failed;
     }
+    if (fakeInput && !startTouchScreen(s, env))
+        return Up::failed;
     s.server = &compositor;
     s.gameEnv.remove("DISPLAY");
     s.gameEnv.insert("WAYLAND_DISPLAY", socket);

@@ -79,6 +79,11 @@ int main(int argc, char **argv)
     }
     // KWin takes fake input only from a client that has said who it is.
     org_kde_kwin_fake_input_authenticate(g.fakeInput, "Plokko! tests", "touches the game as a finger would");
+    // Taken, so the compositor has the device now and offers its seat touch.
+    if (wl_display_roundtrip(display) < 0)
+        return 1;
+    std::puts("touch: ready");
+    std::fflush(stdout);
 
     for (int i = 1; i < argc; ++i) {
         const std::string command = argv[i];
