@@ -13,6 +13,8 @@
 
 #include "windows.h"
 
+#include <memory>
+
 namespace {
 
 struct Tap {
@@ -36,7 +38,9 @@ Q_DECLARE_METATYPE(QList<Tap>)
 class TestTouch : public QObject {
     Q_OBJECT
 
-    QPointingDevice *screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    // Ours to delete: Qt 6.4 never does.
+    const std::unique_ptr<QPointingDevice> device{QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen)};
+    QPointingDevice *const screen = device.get();
     std::unique_ptr<GameWindows> windows;
     TForm1 *form1 = nullptr;
 
