@@ -246,7 +246,7 @@ class Speech:
         def heard():
             text = " ".join(self.since(mark))
             return all(w in text for w in wanted)
-        ok = wait_until(heard, 10)
+        ok = wait_until(heard)
         last = None
         while True:
             self.read()
