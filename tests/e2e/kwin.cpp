@@ -13,6 +13,7 @@
 #include "report.h"
 #include "screen.h"
 #include "starts.h"
+#include "xserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,9 +26,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -73,39 +72,6 @@ bool waitFor(Child &server, const std::function<bool()> &ready)
 
 // --- kwin_x11 ---------------------------------------------------------------
 
-xcb_connection_t *xConnection()
-{
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atomNamed(xcb_connection_t *c, const QByteArray &name)
-{
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, static_cast<std::uint16_t>(name.size()), name.constData()),
-                              nullptr),
-        &std::free);
-    return atom ? atom->atom : XCB_NONE;
-}
-
-/// Whether a window manager has set itself up on the root window, and a
-/// compositing manager has claimed the screen.
-bool managedAndClaimed(xcb_connection_t *c)
-{
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> check(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, false, root, atomNamed(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
-            nullptr),
-        &std::free);
-    if (!check || xcb_get_property_value_length(check.get()) == 0)
-        return false;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atomNamed(c, "_NET_WM_CM_S0")), nullptr),
-        &std::free);
-    return owner && owner->owner != XCB_NONE;
-}
-
 /// A desktop window of the desktop's colour over the whole screen, as
 /// Plasma's would be: KWin keeps it below every other window, and paints
 /// nothing but black where no window is. It lives as long as this process's
@@ -139,8 +105,10 @@ Up kwinX11(Session &s, const char *compose)
     if (compose)
         env.insert("KWIN_COMPOSE", compose);
     Child &kwin = s.child("kwin_x11");
-    const bool up = kwin.start({"dbus-run-session", "--", "kwin_x11", "--replace"}, env) &&
-                    waitFor(kwin, [c] { return managedAndClaimed(c); });
+    // Up once it manages the windows and has claimed the screen for compositing.
+    const bool up = kwin.start({"dbus-run-session", "--", "kwin_x11", "--replace"}, env) && waitFor(kwin, [c] {
+        return windowManager(c) != XCB_NONE && compositingManager(c) != XCB_NONE;
+    });
     // A KWin that cannot composite as told gives up once it has tried, which
     // it does right after claiming the screen.
     if (up && compose)

@@ -9,6 +9,7 @@
 #include "report.h"
 #include "screen.h"
 #include "starts.h"
+#include "xserver.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -57,13 +58,49 @@ bool Session::startXvfb()
     return true;
 }
 
-namespace {
-
 xcb_connection_t *xConnection()
 {
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
+
+xcb_atom_t atomNamed(xcb_connection_t *c, const QByteArray &name)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, static_cast<std::uint16_t>(name.size()), name.constData()),
+                              nullptr),
+        &std::free);
+    return atom ? atom->atom : XCB_NONE;
+}
+
+xcb_window_t compositingManager(xcb_connection_t *c)
+{
+    const xcb_atom_t atom = atomNamed(c, "_NET_WM_CM_S0");
+    if (atom == XCB_NONE)
+        return XCB_NONE;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr), &std::free);
+    return owner ? owner->owner : XCB_NONE;
+}
+
+xcb_window_t windowManager(xcb_connection_t *c)
+{
+    const xcb_atom_t atom = atomNamed(c, "_NET_SUPPORTING_WM_CHECK");
+    if (atom == XCB_NONE)
+        return XCB_NONE;
+    const auto named = [&](xcb_window_t on) -> xcb_window_t {
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> p(
+            xcb_get_property_reply(c, xcb_get_property(c, false, on, atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
+            &std::free);
+        return p && p->format == 32 && xcb_get_property_value_length(p.get()) == 4
+            ? *static_cast<const xcb_window_t *>(xcb_get_property_value(p.get()))
+            : XCB_NONE;
+    };
+    const xcb_window_t check = named(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root);
+    return check != XCB_NONE && named(check) == check ? check : XCB_NONE;
+}
+
+namespace {
 
 /// The desktop's colour as the root window's background picture: an X
 /// compositing manager paints that beneath the windows, and ignores a plain
@@ -83,48 +120,12 @@ bool setRootPicture(xcb_connection_t *c)
     xcb_free_gc(c, gc);
     xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
-    const char name[] = "_XROOTPMAP_ID";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, sizeof name - 1, name), nullptr), &std::free);
-    if (!atom)
+    const xcb_atom_t atom = atomNamed(c, "_XROOTPMAP_ID");
+    if (atom == XCB_NONE)
         return false;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
     xcb_flush(c);
     return true;
-}
-
-/// Whoever owns the compositing manager's selection of screen 0, or none.
-xcb_window_t compositingManager(xcb_connection_t *c)
-{
-    const char name[] = "_NET_WM_CM_S0";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, sizeof name - 1, name), nullptr), &std::free);
-    if (!atom)
-        return XCB_NONE;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr), &std::free);
-    return owner ? owner->owner : XCB_NONE;
-}
-
-/// The window a window manager names on the root window as its own, where
-/// that window names itself too (EWMH's _NET_SUPPORTING_WM_CHECK), or none.
-xcb_window_t windowManager(xcb_connection_t *c)
-{
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, sizeof name - 1, name), nullptr), &std::free);
-    if (!atom)
-        return XCB_NONE;
-    const auto named = [&](xcb_window_t on) -> xcb_window_t {
-        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> p(
-            xcb_get_property_reply(c, xcb_get_property(c, false, on, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
-            &std::free);
-        return p && p->format == 32 && xcb_get_property_value_length(p.get()) == 4
-            ? *static_cast<const xcb_window_t *>(xcb_get_property_value(p.get()))
-            : XCB_NONE;
-    };
-    const xcb_window_t check = named(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root);
-    return check != XCB_NONE && named(check) == check ? check : XCB_NONE;
 }
 
 /// Starts an X program on the Xvfb and waits until it runs as `ready` says:
