@@ -109,6 +109,17 @@ void Child::collect(int ms)
     out += process.readAll();
 }
 
+bool Child::waitUntil(const std::function<bool()> &ready)
+{
+    const auto deadline = Clock::now() + startPatience;
+    while (!ready()) {
+        if (!running() || Clock::now() >= deadline)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 Ran run(const QStringList &argv, Child *watch)
 {
     Ran r;

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -45,6 +46,9 @@ public:
     bool running();
     /// Waits up to ms for the child to end; true once it has.
     bool waitForEnd(int ms);
+    /// Waits until `ready` holds; false if the child ends or the patience
+    /// for a start runs out first.
+    bool waitUntil(const std::function<bool()> &ready);
     /// Everything it has printed so far; waits up to ms for more.
     const QByteArray &output(int ms = 0);
     QString ending() const;

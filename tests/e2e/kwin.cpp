@@ -20,13 +20,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <unistd.h>
 
@@ -56,18 +54,6 @@ std::optional<QProcessEnvironment> homeIn(const QString &home, const SessionUser
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         env.remove(name);
     return env;
-}
-
-/// Waits until `ready` holds, or `server` ends, or time runs out.
-bool waitFor(Child &server, const std::function<bool()> &ready)
-{
-    const auto deadline = Clock::now() + startPatience;
-    while (!ready()) {
-        if (!server.running() || Clock::now() >= deadline)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 // --- kwin_x11 ---------------------------------------------------------------
@@ -106,7 +92,7 @@ Up kwinX11(Session &s, const char *compose)
         env.insert("KWIN_COMPOSE", compose);
     Child &kwin = s.child("kwin_x11");
     // Up once it manages the windows and has claimed the screen for compositing.
-    const bool up = kwin.start({"dbus-run-session", "--", "kwin_x11", "--replace"}, env) && waitFor(kwin, [c] {
+    const bool up = kwin.start({"dbus-run-session", "--", "kwin_x11", "--replace"}, env) && kwin.waitUntil([c] {
         return windowManager(c) != XCB_NONE && compositingManager(c) != XCB_NONE;
     });
     // A KWin that cannot composite as told gives up once it has tried, which
@@ -158,7 +144,7 @@ bool startTouchScreen(Session &s, const QProcessEnvironment &env)
     Child &screen = s.child("touch screen");
     if (!QFile::copy(PLOKKO_TOUCH, touch) ||
         !screen.start(s.user.prefix + QStringList{touch, "sleep", "3600"}, env) ||
-        !waitFor(screen, [&] { return screen.output().contains("touch: ready"); })) {
+        !screen.waitUntil([&] { return screen.output().contains("touch: ready"); })) {
         fail("the touch program did not connect to KWin's fake input: " + QString::fromUtf8(screen.output()));
         return false;
     }
@@ -198,7 +184,7 @@ Up kwinWayland(Session &s, bool fakeInput)
                            "--height", QString::number(qRound(screenH / scale)), "--scale", QString::number(scale),
                            "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"};
     if (!compositor.start(s.user.prefix + argv, env) ||
-        !waitFor(compositor, [&] { return QFileInfo::exists(s.userRuntime() + "/" + socket); })) {
+        !compositor.waitUntil([&] { return QFileInfo::exists(s.userRuntime() + "/" + socket); })) {
         fail("kwin_wayland did not start; it said:\n" + QString::fromUtf8(compositor.output()));
         return Up::failed;
     }

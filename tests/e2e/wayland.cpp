@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 
 namespace e2e {
 
@@ -51,10 +50,9 @@ std::optional<QString> launchWeston(Child &weston, const QString &runtime, const
         return QString();
     // Weston listens for X clients itself and starts Xwayland for the first.
     static const QRegularExpression listening(R"(xserver listening on display (:\d+))");
-    const auto deadline = Clock::now() + startPatience;
-    while (weston.running() && Clock::now() < deadline)
-        if (const auto m = listening.match(QString::fromUtf8(weston.output(100))); m.hasMatch())
-            return m.captured(1);
+    QRegularExpressionMatch m;
+    if (weston.waitUntil([&] { return (m = listening.match(QString::fromUtf8(weston.output()))).hasMatch(); }))
+        return m.captured(1);
     return std::nullopt;
 }
 
@@ -102,14 +100,16 @@ std::optional<QString> launchSway(Child &sway, const QString &runtime, const Ses
         env.insert(name, value);
     if (!sway.start(user.prefix + QStringList{"sway", "--config", config}, env))
         return std::nullopt;
-    const auto deadline = Clock::now() + startPatience;
-    while (sway.running() && Clock::now() < deadline) {
+    QString socket;
+    const bool listens = sway.waitUntil([&] {
         for (const QString &name : QDir(runtime).entryList({"wayland-*"}, QDir::AllEntries | QDir::System))
-            if (!name.endsWith(".lock"))
-                return name;
-        QThread::msleep(50);
-    }
-    return std::nullopt;
+            if (!name.endsWith(".lock")) {
+                socket = name;
+                return true;
+            }
+        return false;
+    });
+    return listens ? std::optional(socket) : std::nullopt;
 }
 
 /// Starts mutter nested on the Xvfb, in a D-Bus session of its own, with
@@ -138,12 +138,8 @@ std::optional<QString> launchMutter(Child &mutter, const QString &runtime, const
                        "--wayland-display=" + socket},
                       env))
         return std::nullopt;
-    const auto deadline = Clock::now() + startPatience;
-    while (mutter.running() && Clock::now() < deadline) {
-        if (QFileInfo::exists(runtime + "/" + socket))
-            return socket;
-        QThread::msleep(50);
-    }
+    if (mutter.waitUntil([&] { return QFileInfo::exists(runtime + "/" + socket); }))
+        return socket;
     return std::nullopt;
 }
 

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -139,13 +138,9 @@ bool startOnX(Child &child, const QStringList &argv, xcb_window_t (*ready)(xcb_c
         fail(QString("%1 did not start: %2").arg(argv.first(), QString::fromUtf8(child.output())));
         return false;
     }
-    const auto deadline = Clock::now() + startPatience;
-    while (ready(c) == XCB_NONE) {
-        if (!child.running() || Clock::now() >= deadline) {
-            fail(QString("%1 never %2; it said:\n%3").arg(argv.first(), what, QString::fromUtf8(child.output())));
-            return false;
-        }
-        QThread::msleep(20);
+    if (!child.waitUntil([&] { return ready(c) != XCB_NONE; })) {
+        fail(QString("%1 never %2; it said:\n%3").arg(argv.first(), what, QString::fromUtf8(child.output())));
+        return false;
     }
     return true;
 }
