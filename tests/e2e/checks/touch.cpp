@@ -11,12 +11,6 @@
 #include "input.h"
 #include "report.h"
 
-#include <QFile>
-
-#ifndef PLOKKO_TOUCH
-#define PLOKKO_TOUCH ""
-#endif
-
 namespace e2e {
 
 namespace {
@@ -59,13 +53,10 @@ void tapAndSee(Play &p, const QString &what, const QStringList &taps, const std:
 
 bool touch(Play &p, const QStringList &commands)
 {
-    // The desktop's user runs it: KWin offers fake input to its own user's
-    // programs alone, whatever its permission checks.
+    // The desktop's user runs it, from where the touch desktop put it for its
+    // touch screen: KWin offers fake input to its own user's programs alone,
+    // whatever its permission checks.
     const QString program = p.session.userRuntime() + "/touch";
-    if (!QFile::exists(program) && !QFile::copy(PLOKKO_TOUCH, program)) {
-        fail(QString("cannot copy %1 to %2").arg(PLOKKO_TOUCH, program));
-        return false;
-    }
     Child finger("touch", true);
     if (!finger.start(p.session.user.prefix + QStringList{program} + commands, p.session.gameEnv) ||
         !finger.waitForEnd(std::chrono::milliseconds(startPatience).count()) || !finger.succeeded()) {
