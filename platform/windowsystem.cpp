@@ -162,7 +162,9 @@ X11Answer x11DisplayAnswer(const QProcessEnvironment &env)
     if (!number || n < 0)
         return {};
     // Xorg and Xvfb listen both in the abstract namespace and on the file.
-    const QDeadlineTimer deadline(displayAnswerMs);
+    // Asked only once the game cannot be shown: a busy server gets longer to
+    // answer than a probe before the start may take.
+    const QDeadlineTimer deadline(4 * displayAnswerMs);
     int fd = -1;
     for (const QByteArray &path : {QByteArray("@/tmp/.X11-unix/X") + QByteArray::number(n),
                                    QByteArray("/tmp/.X11-unix/X") + QByteArray::number(n)})
@@ -172,8 +174,11 @@ X11Answer x11DisplayAnswer(const QProcessEnvironment &env)
         return {};
     // The connection set-up of the X protocol, least significant byte first.
     const auto [name, data] = xCookie(env, n);
-    const auto u16 = [](qsizetype v) { return QByteArray{char(v & 0xff), char(v >> 8)}; };
-    const QByteArray setup = QByteArray("l\0") + u16(11) + u16(0) + u16(name.size()) + u16(data.size()) + u16(0)
+    const auto u16 = [](qsizetype v) {
+        const char bytes[2] = {char(v & 0xff), char(v >> 8)};
+        return QByteArray(bytes, 2);
+    };
+    const QByteArray setup = QByteArray("l\0", 2) + u16(11) + u16(0) + u16(name.size()) + u16(data.size()) + u16(0)
         + padded(name) + padded(data);
     unsigned char head[8] = {};
     X11Answer answer;

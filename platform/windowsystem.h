@@ -24,7 +24,7 @@ bool waylandCompositorAnswers(const QProcessEnvironment &env, int timeoutMs = di
 
 /// How the X server of DISPLAY answers a connection made as Qt's is (with
 /// the cookie for the display in XAUTHORITY, or in ~/.Xauthority), within
-/// displayAnswerMs. A display on another host is taken on trust.
+/// 4 x displayAnswerMs. A display on another host is taken on trust.
 struct X11Answer {
     bool accepted = false;
     std::optional<QString> refusal; // set where the server refused: in its own words, if it gave any

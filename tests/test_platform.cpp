@@ -151,7 +151,10 @@ class TestPlatform : public QObject {
     /// An authority file with one cookie for every display of every host.
     static QString writeAuthority(const QString &path, const QByteArray &cookie)
     {
-        const auto field = [](const QByteArray &bytes) { return QByteArray{char(bytes.size() >> 8), char(bytes.size())} + bytes; };
+        const auto field = [](const QByteArray &bytes) { // a big-endian 16-bit length, then the bytes
+            const char length[2] = {char(bytes.size() >> 8), char(bytes.size())};
+            return QByteArray(length, 2) + bytes;
+        };
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(QByteArray("\xff\xff", 2) + field({}) + field({}) + field("MIT-MAGIC-COOKIE-1") + field(cookie));
