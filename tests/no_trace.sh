@@ -136,11 +136,13 @@ quit_game() {
     width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
     height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
     xdotool mousemove --sync --window "$box" $((41 * width / 154)) $((49 * height / 78)) click 1
+    # Running as bash knows it: kill -0 %N succeeds for a job that has ended
+    # but that bash has not yet forgotten.
     for _ in $(seq 100); do
-        kill -0 "%$gamejob" 2>/dev/null || break
+        jobs -rp | grep -qx "$game" || break
         sleep 0.1
     done
-    if kill -0 "%$gamejob" 2>/dev/null; then
+    if jobs -rp | grep -qx "$game"; then
         fail "the game still runs after quit and Ja"
         return 1
     fi
