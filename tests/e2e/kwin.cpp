@@ -189,12 +189,8 @@ Up kwinWayland(Session &s, bool fakeInput)
         return Up::failed;
     }
     env.insert("WAYLAND_DISPLAY", socket);
-    Child &background = s.child("swaybg");
-    const QString colour = QString("#%1").arg(desktopColour & 0xffffff, 6, 16, QChar('0'));
-    if (!background.start(s.user.prefix + QStringList{"swaybg", "--color", colour}, env)) {
-        fail("swaybg did not start: " + QString::fromUtf8(background.output()));
+    if (!startBackground(s, env))
         return Up::failed;
-    }
     if (fakeInput && !startTouchScreen(s, env))
         return Up::failed;
     s.server = &compositor;

@@ -21,10 +21,16 @@ Up startAwesome(Session &s);
 Up startWeston(Session &s);      // wayland.cpp
 Up startWestonXwayland(Session &s);
 Up startSway(Session &s);
+Up startLabwc(Session &s);
 Up startMutter(Session &s);
 Up startKwinX11(Session &s);     // kwin.cpp
 Up startKwinX11Uncomposited(Session &s);
 Up startKwinWayland(Session &s);
 Up startKwinWaylandTouch(Session &s);
+
+/// The desktop's colour as a Wayland compositor's background (over
+/// wlr-layer-shell, which KWin and labwc speak): swaybg, on the socket `env`
+/// names, as the session's user and child. wayland.cpp
+bool startBackground(Session &s, const QProcessEnvironment &env);
 
 } // namespace e2e
