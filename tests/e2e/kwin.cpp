@@ -157,21 +157,18 @@ bool startTouchScreen(Session &s, const QProcessEnvironment &env)
 
 /// KWin 6 gives its outputs the settings it keeps for them in
 /// kwinoutputconfig.json, and makes them up where it has none: at scale 1,
-/// whatever --scale says. The nested output's own, at the asked scale, in
-/// the size it has on the Xvfb. KWin 5.27 reads no such file and takes --scale.
+/// whatever --scale says. The nested output's own, at the asked scale, in a
+/// setup of its own. KWin 5.27 reads no such file and takes --scale.
 bool writeOutputScale(const QString &config, double scale, const SessionUser &user)
 {
     QFile f(config + "/kwinoutputconfig.json");
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(QString(R"([{"name": "outputs", "data": [{"connectorName": "X11-0", "scale": %1,
-                         "mode": {"width": %2, "height": %3, "refreshRate": 60000}}]},
+    f.write(QString(R"([{"name": "outputs", "data": [{"connectorName": "X11-0", "scale": %1}]},
  {"name": "setups", "data": [{"lidClosed": false, "outputs": [{"enabled": true, "outputIndex": 0,
                                                                "position": {"x": 0, "y": 0}, "priority": 0}]}]}]
 )")
                 .arg(scale)
-                .arg(screenW)
-                .arg(screenH)
                 .toLatin1());
     f.close();
     return ::chown(qPrintable(f.fileName()), user.uid, user.gid) == 0;
