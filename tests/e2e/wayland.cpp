@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <unistd.h>
@@ -210,18 +211,28 @@ Up startLabwc(Session &s)
     // labwc draws no background of its own.
     QProcessEnvironment env = wlrootsOnX(s.userRuntime());
     env.insert("WAYLAND_DISPLAY", *socket);
-    if (!startBackground(s, env))
+    if (!startBackground(s, env, Background::tiledPicture))
         return Up::failed;
     s.server = &labwc;
     onWayland(s, *socket);
     return Up::ok;
 }
 
-bool startBackground(Session &s, const QProcessEnvironment &env)
+bool startBackground(Session &s, const QProcessEnvironment &env, Background as)
 {
     Child &background = s.child("swaybg");
-    const QString colour = QString("#%1").arg(desktopColour & 0xffffff, 6, 16, QChar('0'));
-    if (!background.start(s.user.prefix + QStringList{"swaybg", "--color", colour}, env)) {
+    QStringList argv{"swaybg", "--color", QString("#%1").arg(desktopColour & 0xffffff, 6, 16, QChar('0'))};
+    if (as == Background::tiledPicture) {
+        const QString picture = s.userRuntime() + "/background.png";
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.fill(desktopColour);
+        if (!pixel.save(picture)) {
+            fail("cannot write the background picture " + picture);
+            return false;
+        }
+        argv << "--image" << picture << "--mode" << "tile";
+    }
+    if (!background.start(s.user.prefix + argv, env)) {
         fail("swaybg did not start: " + QString::fromUtf8(background.output()));
         return false;
     }
