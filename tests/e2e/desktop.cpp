@@ -45,6 +45,9 @@ const std::vector<Desktop> &desktops()
         {.name = "awesome", .platform = "xcb", .needs = {"awesome"}, .start = startAwesome},
         // Sway on that Xvfb (wlroots' X11 backend); the game a Wayland client.
         {.name = "sway", .platform = "wayland", .needs = {"sway", "swaybg"}, .start = startSway, .asUser = true},
+        // labwc (Debian 13's, and the Raspberry Pi's, own) on that Xvfb
+        // (wlroots' X11 backend) with its own settings; the game a Wayland client.
+        {.name = "labwc", .platform = "wayland", .needs = {"labwc", "swaybg"}, .start = startLabwc, .asUser = true},
         // GNOME's compositor nested on that Xvfb, in a D-Bus session of its
         // own, with GNOME's settings and without an X server; the game a
         // Wayland client. Its desktop is a shaded backdrop, not one colour.

@@ -155,6 +155,25 @@ bool startTouchScreen(Session &s, const QProcessEnvironment &env)
     return true;
 }
 
+/// KWin 6 gives its outputs the settings it keeps for them in
+/// kwinoutputconfig.json, and makes them up where it has none: at scale 1,
+/// whatever --scale says. The nested output's own, at the asked scale, in a
+/// setup of its own. KWin 5.27 reads no such file and takes --scale.
+bool writeOutputScale(const QString &config, double scale, const SessionUser &user)
+{
+    QFile f(config + "/kwinoutputconfig.json");
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(QString(R"([{"name": "outputs", "data": [{"connectorName": "X11-0", "scale": %1}]},
+ {"name": "setups", "data": [{"lidClosed": false, "outputs": [{"enabled": true, "outputIndex": 0,
+                                                               "position": {"x": 0, "y": 0}, "priority": 0}]}]}]
+)")
+                .arg(scale)
+                .toLatin1());
+    f.close();
+    return ::chown(qPrintable(f.fileName()), user.uid, user.gid) == 0;
+}
+
 Up kwinWayland(Session &s, bool fakeInput)
 {
     // kwin_wayland carries a file capability (to raise its own limits), and
@@ -169,6 +188,10 @@ Up kwinWayland(Session &s, bool fakeInput)
     std::optional<QProcessEnvironment> home = homeIn(s.userRuntime(), s.user);
     if (!home) {
         fail("cannot write kwin_wayland's settings in " + s.userRuntime());
+        return Up::failed;
+    }
+    if (!writeOutputScale(s.userRuntime() + "/.config", scale, s.user)) {
+        fail("cannot write kwin_wayland's output settings in " + s.userRuntime());
         return Up::failed;
     }
     QProcessEnvironment env = *home;
@@ -189,12 +212,8 @@ Up kwinWayland(Session &s, bool fakeInput)
         return Up::failed;
     }
     env.insert("WAYLAND_DISPLAY", socket);
-    Child &background = s.child("swaybg");
-    const QString colour = QString("#%1").arg(desktopColour & 0xffffff, 6, 16, QChar('0'));
-    if (!background.start(s.user.prefix + QStringList{"swaybg", "--color", colour}, env)) {
-        fail("swaybg did not start: " + QString::fromUtf8(background.output()));
+    if (!startBackground(s, env))
         return Up::failed;
-    }
     if (fakeInput && !startTouchScreen(s, env))
         return Up::failed;
     s.server = &compositor;

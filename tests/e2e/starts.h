@@ -21,10 +21,21 @@ Up startAwesome(Session &s);
 Up startWeston(Session &s);      // wayland.cpp
 Up startWestonXwayland(Session &s);
 Up startSway(Session &s);
+Up startLabwc(Session &s);
 Up startMutter(Session &s);
 Up startKwinX11(Session &s);     // kwin.cpp
 Up startKwinX11Uncomposited(Session &s);
 Up startKwinWayland(Session &s);
 Up startKwinWaylandTouch(Session &s);
+
+/// How swaybg draws the desktop's colour: as a colour, or as a picture of
+/// it, tiled. labwc 0.8.3 on wlroots 0.18's pixman renderer shows swaybg's
+/// plain colour darkened towards the screen's edges, a tiled picture plain.
+enum class Background { colour, tiledPicture };
+
+/// The desktop's colour as a Wayland compositor's background (over
+/// wlr-layer-shell, which KWin and labwc speak): swaybg, on the socket `env`
+/// names, as the session's user and child. wayland.cpp
+bool startBackground(Session &s, const QProcessEnvironment &env, Background as = Background::colour);
 
 } // namespace e2e

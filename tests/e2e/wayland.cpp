@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The desktops a Wayland compositor nested on the Xvfb draws: weston (also
-// with its X server), sway and mutter. Each shows the desktop's colour, or
-// its own backdrop, and nothing drawn or animated besides.
+// with its X server), sway, labwc and mutter. Each shows the desktop's
+// colour, or its own backdrop, and nothing drawn or animated besides.
 #include "desktop.h"
 #include "report.h"
 #include "screen.h"
@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 namespace e2e {
 
@@ -75,6 +78,35 @@ Up westonDesktop(Session &s, bool xwayland)
     return Up::ok;
 }
 
+/// toolEnv for a wlroots compositor on the Xvfb: one output there, drawn on
+/// the CPU, and `runtime` (its user's) as its runtime directory and home.
+QProcessEnvironment wlrootsOnX(const QString &runtime)
+{
+    QProcessEnvironment env = toolEnv;
+    for (const auto &[name, value] : {std::pair<QString, QString>("XDG_RUNTIME_DIR", runtime),
+                                      {"HOME", runtime},
+                                      {"WLR_BACKENDS", "x11"},
+                                      {"WLR_RENDERER", "pixman"},
+                                      {"WLR_X11_OUTPUTS", "1"}})
+        env.insert(name, value);
+    return env;
+}
+
+/// Waits until the compositor listens on a socket in `runtime`; its name.
+std::optional<QString> socketIn(Child &compositor, const QString &runtime)
+{
+    QString socket;
+    const bool listens = compositor.waitUntil([&] {
+        for (const QString &name : QDir(runtime).entryList({"wayland-*"}, QDir::AllEntries | QDir::System))
+            if (!name.endsWith(".lock")) {
+                socket = name;
+                return true;
+            }
+        return false;
+    });
+    return listens ? std::optional(socket) : std::nullopt;
+}
+
 /// Starts sway as a client of the Xvfb, as `user`, with `runtime` (the user's
 /// own) as its runtime directory; returns the name of its Wayland socket.
 std::optional<QString> launchSway(Child &sway, const QString &runtime, const SessionUser &user)
@@ -91,25 +123,25 @@ std::optional<QString> launchSway(Child &sway, const QString &runtime, const Ses
                 .arg(screenH)
                 .toLatin1());
     f.close();
-    QProcessEnvironment env = toolEnv;
-    for (const auto &[name, value] : {std::pair<QString, QString>("XDG_RUNTIME_DIR", runtime),
-                                      {"HOME", runtime},
-                                      {"WLR_BACKENDS", "x11"},
-                                      {"WLR_RENDERER", "pixman"},
-                                      {"WLR_X11_OUTPUTS", "1"}})
-        env.insert(name, value);
+    const QProcessEnvironment env = wlrootsOnX(runtime);
     if (!sway.start(user.prefix + QStringList{"sway", "--config", config}, env))
         return std::nullopt;
-    QString socket;
-    const bool listens = sway.waitUntil([&] {
-        for (const QString &name : QDir(runtime).entryList({"wayland-*"}, QDir::AllEntries | QDir::System))
-            if (!name.endsWith(".lock")) {
-                socket = name;
-                return true;
-            }
-        return false;
-    });
-    return listens ? std::optional(socket) : std::nullopt;
+    return socketIn(sway, runtime);
+}
+
+/// Starts labwc as a client of the Xvfb, as `user`, with `runtime` (the
+/// user's own) as its runtime directory and the home of its settings, which
+/// are its own defaults; returns the name of its Wayland socket.
+std::optional<QString> launchLabwc(Child &labwc, const QString &runtime, const SessionUser &user)
+{
+    // An empty directory of settings of its own: nothing of the system's
+    // (/etc/xdg/labwc) is read, and nothing is started beside it.
+    const QString config = runtime + "/labwc";
+    if (!QDir().mkpath(config) || ::chown(qPrintable(config), user.uid, user.gid) != 0)
+        return std::nullopt;
+    if (!labwc.start(user.prefix + QStringList{"labwc", "--config-dir", config}, wlrootsOnX(runtime)))
+        return std::nullopt;
+    return socketIn(labwc, runtime);
 }
 
 /// Starts mutter nested on the Xvfb, in a D-Bus session of its own, with
@@ -166,6 +198,45 @@ Up startSway(Session &s)
     s.server = &sway;
     onWayland(s, *socket);
     return Up::ok;
+}
+
+Up startLabwc(Session &s)
+{
+    Child &labwc = s.child("labwc");
+    const std::optional<QString> socket = launchLabwc(labwc, s.userRuntime(), s.user);
+    if (!socket) {
+        fail("labwc did not start; it said:\n" + QString::fromUtf8(labwc.output()));
+        return Up::failed;
+    }
+    // labwc draws no background of its own.
+    QProcessEnvironment env = wlrootsOnX(s.userRuntime());
+    env.insert("WAYLAND_DISPLAY", *socket);
+    if (!startBackground(s, env, Background::tiledPicture))
+        return Up::failed;
+    s.server = &labwc;
+    onWayland(s, *socket);
+    return Up::ok;
+}
+
+bool startBackground(Session &s, const QProcessEnvironment &env, Background as)
+{
+    Child &background = s.child("swaybg");
+    QStringList argv{"swaybg", "--color", QString("#%1").arg(desktopColour & 0xffffff, 6, 16, QChar('0'))};
+    if (as == Background::tiledPicture) {
+        const QString picture = s.userRuntime() + "/background.png";
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.fill(desktopColour);
+        if (!pixel.save(picture)) {
+            fail("cannot write the background picture " + picture);
+            return false;
+        }
+        argv << "--image" << picture << "--mode" << "tile";
+    }
+    if (!background.start(s.user.prefix + argv, env)) {
+        fail("swaybg did not start: " + QString::fromUtf8(background.output()));
+        return false;
+    }
+    return true;
 }
 
 Up startMutter(Session &s)

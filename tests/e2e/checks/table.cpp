@@ -31,6 +31,7 @@ const Expected expectations[] = {
     {.desktop = "xfwm4", .smoothRim = true},
     {.desktop = "awesome"},
     {.desktop = "sway", .cornersKeepClicksUpTo = "1.7"},
+    {.desktop = "labwc", .smoothRim = true, .opensCentred = true},
     {.desktop = "mutter", .smoothRim = true, .opensCentred = true, .rightButtonDrags = false},
     {.desktop = "kwin_x11", .cornersPassThroughX = true, .smoothRim = true},
     {.desktop = "kwin_x11_uncomposited", .cornersPassThroughX = true, .hardRim = true},
