@@ -51,11 +51,15 @@ bench: | setup
 
 # ASan and LSan reports go to files, so that one from a program a test starts
 # counts too, even one run as another user (the game under sway); UBSan's never
-# recover, so they fail whoever runs the program. The reports and the
-# suppressions live in a fresh directory of their own that such a user can
-# reach, since the checkout itself may be closed to others.
+# recover, so they fail whoever runs the program. The reports, the
+# suppressions and keepmodules (tests/sanitize/keepmodules.cpp: no library is
+# unloaded before LeakSanitizer looks, so that a report names the library a
+# leak comes from) live in a fresh directory of their own that such a user can
+# reach, since the checkout itself may be closed to others. keepmodules is
+# preloaded before the ASan runtime, which ASan must be told to accept.
 SANITIZE_OPTIONS = \
-	ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$$logs/reports/asan \
+	LD_PRELOAD=$$logs/keepmodules.so \
+	ASAN_OPTIONS=verify_asan_link_order=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$$logs/reports/asan \
 	LSAN_OPTIONS=suppressions=$$logs/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -64,7 +68,8 @@ sanitize: | setup
 		-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPLOKKO_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	logs=$$(mktemp -d "$${TMPDIR:-/tmp}/plokko-sanitize.XXXXXX") && chmod 755 "$$logs" && \
-	cp tests/lsan.supp "$$logs/" && mkdir "$$logs/reports" && chmod 1777 "$$logs/reports" && \
+	cp tests/lsan.supp $(SANITIZE_BUILD)/tests/sanitize/keepmodules.so "$$logs/" && \
+	mkdir "$$logs/reports" && chmod 1777 "$$logs/reports" && \
 	(cd $(SANITIZE_BUILD) && $(SANITIZE_OPTIONS) ctest --output-on-failure -j $(JOBS)); status=$$?; \
 	if [ -n "$$(ls -A "$$logs/reports")" ]; then \
 		cat "$$logs"/reports/*; echo "sanitize: the reports above fail the run" >&2; status=1; \

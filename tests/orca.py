@@ -124,7 +124,8 @@ class Session:
             "QT_QPA_PLATFORM": "xcb",
         }
         # Where the game is built with sanitizers, they report as they do everywhere.
-        self.env.update({k: v for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")})
+        self.env.update({k: v for k, v in os.environ.items()
+                         if k in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "LD_PRELOAD")})
 
     def start(self, name, argv):
         """Starts a program of the session; what it prints is kept for a failure."""
