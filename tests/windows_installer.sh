@@ -7,19 +7,23 @@
 # The Windows installer under Wine, as a player meets it: installed silently
 # for this user alone, then its Start-menu entry, its entry in "Apps &
 # features" and the game it starts; then uninstalled silently, leaving no
-# file, shortcut or registry key. Run on the harness's wine desktop, which
-# makes the prefix and removes it after:
+# file, shortcut or registry key. It runs itself on the harness's wine
+# desktop, which makes the Wine prefix and removes it after:
 #
-#     desktop --desktop wine --run windows_installer.sh SETUP.exe VERSION
+#     windows_installer.sh DESKTOP SETUP.exe VERSION
 #
-# The expected publisher is the packager's, from the Windows build's CMake
-# cache beside SETUP.exe; exit 77 (skipped) where there is no installer.
+# DESKTOP is the harness's desktop runner. The expected publisher is the
+# packager's, from the Windows build's CMake cache beside SETUP.exe; exit 77
+# (skipped) where there is no installer.
 set -uo pipefail
-setup=$1 version=$2
+runner=$1 setup=$2 version=$3
 build=$(dirname "$setup")
 if [ ! -f "$setup" ]; then
     echo "SKIP: no installer at $setup (make windows builds it, with Qt for Windows)"
     exit 77
+fi
+if [ -z "${PLOKKO_TEST_SCREEN:-}" ]; then
+    exec "$runner" --desktop wine --run "$0" "$@"
 fi
 publisher=$(sed -n 's/^PLOKKO_MAINTAINER:[A-Z]*=\(.*[^ ]\) *<.*/\1/p' "$build/CMakeCache.txt")
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Plokko'
