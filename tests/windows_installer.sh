@@ -25,6 +25,8 @@ fi
 if [ -z "${PLOKKO_TEST_SCREEN:-}" ]; then
     exec "$runner" --desktop wine --run "$0" "$@"
 fi
+# The desktop's platform is its Linux programs'; the Windows game takes its own.
+unset QT_QPA_PLATFORM
 publisher=$(sed -n 's/^PLOKKO_MAINTAINER:[A-Z]*=\(.*[^ ]\) *<.*/\1/p' "$build/CMakeCache.txt")
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Plokko'
 

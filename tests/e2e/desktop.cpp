@@ -82,7 +82,7 @@ const std::vector<Desktop> &desktops()
          .scalesItself = true},
         // Wine on the bare Xvfb, in a prefix of its own made for the run:
         // the Windows build of the game on Wine's X11 driver.
-        {.name = "wine", .platform = "windows", .needs = {"wine", "wineserver"}, .start = startWine, .windows = true},
+        {.name = "wine", .platform = "xcb", .needs = {"wine", "wineserver"}, .start = startWine, .windows = true},
     };
     return all;
 }
@@ -321,7 +321,11 @@ bool Session::startGame(Child &child, const QString &program)
 {
     if (loader.isEmpty())
         return start(child, program);
-    if (!child.start(user.prefix + loader + QStringList{program}, gameEnv)) {
+    // The platform named is the one of the desktop's own Qt programs: a
+    // Windows build of Qt has one for the screen, which it takes itself.
+    QProcessEnvironment env = gameEnv;
+    env.remove("QT_QPA_PLATFORM");
+    if (!child.start(user.prefix + loader + QStringList{program}, env)) {
         fail("cannot start " + program + " with " + loader.join(' ') + ": " + QString::fromUtf8(child.output()));
         return false;
     }

@@ -31,7 +31,7 @@ enum class Up { ok, failed, skipped };
 
 struct Desktop {
     const char *name;
-    const char *platform;         // QT_QPA_PLATFORM for the game
+    const char *platform;         // QT_QPA_PLATFORM for the game (under Wine, for the test's own programs)
     QStringList needs = {};       // programs it runs besides the Xvfb
     Up (*start)(Session &);       // brings it up on the running Xvfb
     bool asUser = false;          // runs as an unprivileged user (nobody, when run as root) with a runtime directory of its own

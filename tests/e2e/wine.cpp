@@ -17,8 +17,9 @@ namespace e2e {
 
 namespace {
 
-// A new prefix takes Wine half a minute to fill on a quiet machine.
-constexpr auto bootPatience = std::chrono::seconds(120);
+// A new prefix (some 700 MB) takes Wine half a minute to fill on two quiet
+// cores, and more than two minutes on two cores shared with builds.
+constexpr auto bootPatience = std::chrono::seconds(240);
 
 /// Runs a Wine command in the session's prefix to its end; reports it if it fails.
 bool runInPrefix(Session &s, const QStringList &argv, std::chrono::milliseconds patience)
