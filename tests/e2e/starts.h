@@ -26,5 +26,6 @@ Up startKwinX11(Session &s);     // kwin.cpp
 Up startKwinX11Uncomposited(Session &s);
 Up startKwinWayland(Session &s);
 Up startKwinWaylandTouch(Session &s);
+Up startWine(Session &s);        // wine.cpp
 
 } // namespace e2e

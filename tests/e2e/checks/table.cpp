@@ -36,6 +36,7 @@ const Expected expectations[] = {
     {.desktop = "kwin_x11_uncomposited", .cornersPassThroughX = true, .hardRim = true},
     {.desktop = "kwin", .smoothRim = true, .opensCentred = true},
     {.desktop = "kwin_touch", .smoothRim = true, .opensCentred = true, .touch = true},
+    {.desktop = "wine", .placedAsAsked = true, .cornersPassThroughX = true, .hardRim = true},
 };
 
 /// One check, run on every desktop or only where the expectation holds.
@@ -108,7 +109,7 @@ int runChecks(Session &session, const QString &program)
     if (!desktopSeen)
         return 1;
     Child game(QFileInfo(program).fileName());
-    if (!session.start(game, program))
+    if (!session.startGame(game, program))
         return 1;
 
     // The window appears, wherever the desktop puts it.
