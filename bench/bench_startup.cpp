@@ -112,7 +112,7 @@ std::optional<Run> runOnce(const std::string &program)
             continue;
         if (ready <= 0) {
             std::fprintf(stderr, "%s: no exit within %d s; killed\n", program.c_str(), timeoutMs / 1000);
-            kill(pid, SIGKILL);
+            kill(pid, SIGKILL); // not yet reaped (only wait4 below reaps it): the number is still its own
             break;
         }
         char buf[4096];

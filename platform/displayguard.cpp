@@ -29,7 +29,8 @@ QStringList platformNames(const QString &setting)
 
 } // namespace
 
-QString cannotShowMessage(const QProcessEnvironment &env, const QStringList &installed, const QStringList &usable)
+QString cannotShowMessage(const QProcessEnvironment &env, const QStringList &installed, const QStringList &usable,
+                          const std::optional<QString> &xRefusal)
 {
     QStringList looked;
     for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
@@ -37,9 +38,24 @@ QString cannotShowMessage(const QProcessEnvironment &env, const QStringList &ins
         looked << QLatin1String(name) + (value.isEmpty() ? QStringLiteral(" unset") : QLatin1Char('=') + value);
     }
     const QString noDisplay = QStringLiteral("no display to open (%1)").arg(looked.join(QStringLiteral(", ")));
+    // A display that is there but will not have us is no missing display.
+    QString refused;
+    if (xRefusal) {
+        const QString authority = env.value(QStringLiteral("XAUTHORITY"));
+        refused = QStringLiteral("the X display %1 (DISPLAY) refused the connection%2 (XAUTHORITY%3)")
+                      .arg(env.value(QStringLiteral("DISPLAY")),
+                           xRefusal->isEmpty() ? QString() : QStringLiteral(": \"%1\"").arg(*xRefusal),
+                           authority.isEmpty() ? QStringLiteral(" unset") : QLatin1Char('=') + authority);
+    }
+    const QString can = usable.isEmpty() ? QString()
+                                         : QStringLiteral("here the game can use QT_QPA_PLATFORM=")
+            + usable.join(QStringLiteral(" or QT_QPA_PLATFORM="));
     const QStringList asked = platformNames(env.value(QStringLiteral("QT_QPA_PLATFORM")));
-    if (asked.isEmpty())
-        return QStringLiteral("Plokko!: ") + noDisplay;
+    if (asked.isEmpty() || (asked == QStringList{QStringLiteral("xcb")} && !refused.isEmpty())) {
+        if (refused.isEmpty())
+            return QStringLiteral("Plokko!: ") + noDisplay;
+        return QStringLiteral("Plokko!: ") + refused + (can.isEmpty() ? QString() : QStringLiteral("; ") + can);
+    }
 
     QStringList unknown;
     for (const QString &name : asked)
@@ -50,9 +66,9 @@ QString cannotShowMessage(const QProcessEnvironment &env, const QStringList &ins
     const QString problem = unknown.isEmpty()
         ? QStringLiteral("the Qt platform %1 (QT_QPA_PLATFORM) cannot show the game here").arg(quoted)
         : QStringLiteral("Qt has no platform %1 (QT_QPA_PLATFORM); it has %2").arg(quoted, installed.join(QStringLiteral(", ")));
-    const QString way = usable.isEmpty() ? QStringLiteral("and there is ") + noDisplay
-                                         : QStringLiteral("here the game can use QT_QPA_PLATFORM=")
-            + usable.join(QStringLiteral(" or QT_QPA_PLATFORM="));
+    const QString way = !can.isEmpty()        ? can
+        : !refused.isEmpty()                  ? QStringLiteral("and ") + refused
+                                              : QStringLiteral("and there is ") + noDisplay;
     return QStringLiteral("Plokko!: %1; %2").arg(problem, way);
 }
 
@@ -107,9 +123,10 @@ void releaseStderr(bool drop)
     QStringList usable;
     if (installed.contains(QLatin1String("wayland")) && waylandCompositorAnswers(playersEnvironment))
         usable << QStringLiteral("wayland");
-    if (installed.contains(QLatin1String("xcb")) && x11DisplayAnswers(playersEnvironment))
+    const X11Answer x11 = installed.contains(QLatin1String("xcb")) ? x11DisplayAnswer(playersEnvironment) : X11Answer{};
+    if (x11.accepted)
         usable << QStringLiteral("xcb");
-    std::fprintf(stderr, "%s\n", qPrintable(cannotShowMessage(playersEnvironment, installed, usable)));
+    std::fprintf(stderr, "%s\n", qPrintable(cannotShowMessage(playersEnvironment, installed, usable, x11.refusal)));
     std::_Exit(1);
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 /// Held while the application object is built, and released by ready() once
 /// it stands. If the game cannot be shown (no display, or a platform named
 /// in QT_QPA_PLATFORM that is missing or cannot work here), the program says
@@ -29,5 +31,8 @@ public:
 };
 
 /// The line the program prints when it cannot show the game: `installed` are
-/// the Qt platforms there are, `usable` those that can show the game here.
-QString cannotShowMessage(const QProcessEnvironment &env, const QStringList &installed, const QStringList &usable);
+/// the Qt platforms there are, `usable` those that can show the game here;
+/// `xRefusal` is set where the X display refused the connection, to the
+/// server's reason (if it gave one).
+QString cannotShowMessage(const QProcessEnvironment &env, const QStringList &installed, const QStringList &usable,
+                          const std::optional<QString> &xRefusal = std::nullopt);

@@ -12,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QPluginLoader>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -19,6 +20,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,27 +101,104 @@ bool waylandCompositorAnswers(const QProcessEnvironment &env, int timeoutMs)
     return answered;
 }
 
-bool x11DisplayAnswers(const QProcessEnvironment &env)
+namespace {
+
+// The cookie that libXau would give libxcb for local display `number`: the
+// first MIT-MAGIC-COOKIE-1 entry for this host or any, for this display or
+// any. Returns {name, data}, both empty where there is none.
+std::pair<QByteArray, QByteArray> xCookie(const QProcessEnvironment &env, int number)
+{
+    QString path = env.value(QStringLiteral("XAUTHORITY"));
+    if (path.isEmpty() && !env.value(QStringLiteral("HOME")).isEmpty())
+        path = env.value(QStringLiteral("HOME")) + QStringLiteral("/.Xauthority");
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.read(1 << 20);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    qsizetype at = 0;
+    const auto field = [&](QByteArray &out) { // a big-endian 16-bit length, then the bytes
+        if (at + 2 > all.size())
+            return false;
+        const qsizetype n = (qsizetype(uchar(all[at])) << 8) | uchar(all[at + 1]);
+        at += 2;
+        if (at + n > all.size())
+            return false;
+        out = all.mid(at, n);
+        at += n;
+        return true;
+    };
+    QByteArray address, display, name, data;
+    while (at + 2 <= all.size()) {
+        const int kind = (uchar(all[at]) << 8) | uchar(all[at + 1]);
+        at += 2;
+        if (!field(address) || !field(display) || !field(name) || !field(data))
+            break;
+        const bool here = kind == 0xffff /* FamilyWild */ || (kind == 256 /* FamilyLocal */ && address == host);
+        if (here && (display.isEmpty() || display == QByteArray::number(number)) && name == "MIT-MAGIC-COOKIE-1")
+            return {name, data};
+    }
+    return {};
+}
+
+QByteArray padded(QByteArray bytes)
+{
+    return bytes.append((4 - bytes.size() % 4) % 4, '\0');
+}
+
+} // namespace
+
+X11Answer x11DisplayAnswer(const QProcessEnvironment &env)
 {
     const QString display = env.value(QStringLiteral("DISPLAY"));
     if (display.isEmpty())
-        return false;
+        return {};
     const QString host = display.section(QLatin1Char(':'), 0, 0);
     if (!host.isEmpty() && host != QLatin1String("unix"))
-        return true;
+        return {true, {}};
     bool number = false;
     const int n = display.section(QLatin1Char(':'), 1).section(QLatin1Char('.'), 0, 0).toInt(&number);
     if (!number || n < 0)
-        return false;
+        return {};
     // Xorg and Xvfb listen both in the abstract namespace and on the file.
+    // Asked only once the game cannot be shown: a busy server gets longer to
+    // answer than a probe before the start may take.
+    const QDeadlineTimer deadline(4 * displayAnswerMs);
+    int fd = -1;
     for (const QByteArray &path : {QByteArray("@/tmp/.X11-unix/X") + QByteArray::number(n),
-                                   QByteArray("/tmp/.X11-unix/X") + QByteArray::number(n)}) {
-        if (const int fd = connectUnix(path, displayAnswerMs); fd >= 0) {
-            ::close(fd);
-            return true;
+                                   QByteArray("/tmp/.X11-unix/X") + QByteArray::number(n)})
+        if (fd < 0)
+            fd = connectUnix(path, displayAnswerMs);
+    if (fd < 0)
+        return {};
+    // The connection set-up of the X protocol, least significant byte first.
+    const auto [name, data] = xCookie(env, n);
+    const auto u16 = [](qsizetype v) {
+        const char bytes[2] = {char(v & 0xff), char(v >> 8)};
+        return QByteArray(bytes, 2);
+    };
+    const QByteArray setup = QByteArray("l\0", 2) + u16(11) + u16(0) + u16(name.size()) + u16(data.size()) + u16(0)
+        + padded(name) + padded(data);
+    unsigned char head[8] = {};
+    X11Answer answer;
+    if (::send(fd, setup.constData(), std::size_t(setup.size()), MSG_NOSIGNAL) == ssize_t(setup.size())
+        && readWithin(fd, head, sizeof head, deadline)) {
+        // status (0 refused, 1 accepted, 2 more authentication), the reason's
+        // length where refused, the version, and the length of what follows
+        // in 4-byte units: the reason (refused) or the rest of the set-up.
+        answer.accepted = head[0] == 1;
+        if (!answer.accepted) {
+            std::vector<unsigned char> more(std::size_t((head[6] | head[7] << 8) * 4));
+            const bool read = readWithin(fd, more.data(), more.size(), deadline);
+            const std::size_t length = head[0] == 0 ? std::min<std::size_t>(head[1], more.size()) : more.size();
+            answer.refusal = read ? QString::fromLatin1(reinterpret_cast<const char *>(more.data()), qsizetype(length))
+                                        .remove(QLatin1Char('\0')).simplified()
+                                  : QString();
         }
     }
-    return false;
+    ::close(fd);
+    return answer;
 }
 
 QByteArray chooseWindowSystem(const QProcessEnvironment &env,

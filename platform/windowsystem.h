@@ -9,7 +9,9 @@
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QString>
 #include <functional>
+#include <optional>
 
 /// How long a display server may take to answer, in milliseconds.
 constexpr int displayAnswerMs = 500;
@@ -20,9 +22,14 @@ constexpr int displayAnswerMs = 500;
 /// answers is no compositor.
 bool waylandCompositorAnswers(const QProcessEnvironment &env, int timeoutMs = displayAnswerMs);
 
-/// Whether an X server listens on the local socket of DISPLAY within
-/// displayAnswerMs. A display on another host is taken on trust.
-bool x11DisplayAnswers(const QProcessEnvironment &env);
+/// How the X server of DISPLAY answers a connection made as Qt's is (with
+/// the cookie for the display in XAUTHORITY, or in ~/.Xauthority), within
+/// 4 x displayAnswerMs. A display on another host is taken on trust.
+struct X11Answer {
+    bool accepted = false;
+    std::optional<QString> refusal; // set where the server refused: in its own words, if it gave any
+};
+X11Answer x11DisplayAnswer(const QProcessEnvironment &env);
 
 /// The Qt platform to set in QT_QPA_PLATFORM, decided from the environment
 /// before the application starts; empty keeps what is set. Natively on

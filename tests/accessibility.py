@@ -593,6 +593,7 @@ def main():
         # the switch it is given in memory.
         env = dict(os.environ, HOME=home, GSETTINGS_BACKEND="memory")
         os.environ.update(HOME=home, GSETTINGS_BACKEND="memory")
+        scriptchecks.adopt_orphans()
         launcher, up = start_bus_launcher(env)
         try:
             check("at-spi2-core's bus launcher runs and takes IsEnabled", [] if up else ["it did not come up"])
@@ -602,9 +603,12 @@ def main():
                 except Exception:
                     check("the reader got through", [traceback.format_exc()])
         finally:
-            # With the accessibility bus and its registry, which it started.
-            os.killpg(launcher.pid, signal.SIGTERM)
+            # With the accessibility bus and its registry, which it started:
+            # its group's number stays its own while it is not reaped.
+            if launcher.poll() is None:
+                os.killpg(launcher.pid, signal.SIGTERM)
             launcher.wait()
+            scriptchecks.end_children()  # what it left behind
     print("%s: %d failed" % ("FAILED" if scriptchecks.failures else "PASSED", scriptchecks.failures))
     return 1 if scriptchecks.failures else 0
 

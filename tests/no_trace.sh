@@ -27,11 +27,20 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
 work=$(mktemp -d)
-xvfb='' game='' bus='' display=''
+xvfb='' game='' gamejob='' bus='' display=''
+
+# The job number of the background job just started. Jobs are signalled by
+# number (kill %N), never by process id: bash reaps its jobs on its own,
+# without `wait`, and a reaped process's id may pass to another process;
+# kill %N signals only what bash has not reaped, and nothing once bash has
+# forgotten the job.
+job_of() { jobs -l | sed -n "s/^\[\([0-9]*\)\][-+ ]*$1 .*/\1/p"; }
+
 cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    [ -n "$bus" ] && kill "$bus" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    local job
+    for job in $gamejob $bus $xvfb; do
+        kill "%$job" 2>/dev/null
+    done
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -39,7 +48,7 @@ trap cleanup EXIT
 
 # Xvfb picks a free display and names it on descriptor 3.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
+xvfb=$(job_of $!)
 for _ in $(seq 300); do
     grep -q . "$work/display" 2>/dev/null && break
     sleep 0.1
@@ -64,6 +73,29 @@ carrying() {
     done
 }
 
+# Ends those of the given processes that still carry HOME=$1: each through a
+# pidfd opened before the check, so that a process id passed on to another
+# process meanwhile is never signalled.
+end_carrying() {
+    python3 - "$@" <<'EOF'
+import os, signal, sys
+wanted = ("HOME=" + sys.argv[1]).encode()
+for pid in map(int, sys.argv[2:]):
+    try:
+        fd = os.pidfd_open(pid)
+    except OSError:
+        continue
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            if wanted in f.read().split(b"\0"):
+                signal.pidfd_send_signal(fd, signal.SIGKILL)
+    except OSError:
+        pass
+    finally:
+        os.close(fd)
+EOF
+}
+
 # Runs the game with the given home and extra environment, then checks that
 # its window comes up; the game's process id is left in $game.
 start_game() {
@@ -73,6 +105,7 @@ start_game() {
         -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_SESSION_TYPE \
         HOME="$home" QT_QPA_PLATFORM=xcb "$@" "$program" 2>"$work/game.log" &
     game=$!
+    gamejob=$(job_of "$game")
     main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Plokko!$' | head -n 1)
     if [ -z "$main" ]; then
         cat "$work/game.log"
@@ -103,17 +136,19 @@ quit_game() {
     width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
     height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
     xdotool mousemove --sync --window "$box" $((41 * width / 154)) $((49 * height / 78)) click 1
+    # Running as bash knows it: kill -0 %N succeeds for a job that has ended
+    # but that bash has not yet forgotten.
     for _ in $(seq 100); do
-        kill -0 "$game" 2>/dev/null || break
+        jobs -rp | grep -qx "$game" || break
         sleep 0.1
     done
-    if kill -0 "$game" 2>/dev/null; then
+    if jobs -rp | grep -qx "$game"; then
         fail "the game still runs after quit and Ja"
         return 1
     fi
     wait "$game"
     local status=$?
-    game=
+    game='' gamejob=''
     if [ "$status" -eq 0 ]; then pass "the game ended normally"; else fail "the game ended with status $status"; cat "$work/game.log"; fi
 }
 
@@ -128,7 +163,7 @@ check_traces() {
         # shellcheck disable=SC2086
         ps -o pid,args -p "$(echo $left | tr ' ' ',')"
         # shellcheck disable=SC2086
-        kill $left 2>/dev/null
+        end_carrying "$home" $left
     fi
     if [ -z "$(find "$home" -mindepth 1 -print -quit)" ]; then
         pass "$what: nothing written under HOME"
@@ -154,7 +189,7 @@ home=$work/home-bus
 mkdir -m 700 "$home" "$work/run-bus" "$work/bus-home"
 HOME="$work/bus-home" dbus-daemon --session --nofork --address="unix:path=$work/run-bus/bus" \
     --print-address=1 >"$work/bus-address" 2>"$work/bus.log" &
-bus=$!
+bus=$(job_of $!)
 for _ in $(seq 100); do
     [ -S "$work/run-bus/bus" ] && grep -q . "$work/bus-address" && break
     sleep 0.1

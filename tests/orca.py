@@ -27,7 +27,6 @@ Usage: orca.py --desktop x11 DESKTOP_RUNNER PROGRAM
        (runs itself as: orca.py PROGRAM, on the desktop that the harness's runner sets up)
 """
 
-import ctypes
 import fcntl
 import os
 import pwd
@@ -89,24 +88,6 @@ def processes():
     return found
 
 
-def adopt_orphans():
-    """Makes this process the parent of whatever its children leave behind
-    (Orca once script has gone, the accessibility bus once its starter has),
-    so that the session can end every process it started."""
-    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
-
-
-def descendants():
-    """The processes this one started, and theirs, not yet reaped."""
-    table = processes()
-    ours = {os.getpid()}
-    while True:
-        more = {pid for pid, parent, _, _ in table if parent in ours} - ours
-        if not more:
-            return ours - {os.getpid()}
-        ours |= more
-
-
 # --- the session -------------------------------------------------------------
 
 
@@ -166,22 +147,7 @@ class Session:
         os.chown(path, self.uid, self.gid)
 
     def stop(self):
-        for sig in (signal.SIGTERM, signal.SIGKILL):
-            for pid in descendants():
-                try:
-                    os.kill(pid, sig)
-                except ProcessLookupError:
-                    pass
-
-            def gone():
-                try:
-                    while os.waitpid(-1, os.WNOHANG)[0] > 0:  # orphans that ended
-                        pass
-                except ChildProcessError:
-                    pass
-                return not descendants()
-            if wait_until(gone, 3):
-                break
+        scriptchecks.end_children()
         for _, process in self.children:
             process.poll()
 
@@ -327,7 +293,7 @@ def bucket(s, z):
 
 
 def play(program):
-    adopt_orphans()
+    scriptchecks.adopt_orphans()
     root = tempfile.mkdtemp(prefix="plokko-orca-")
     session = Session(root)
     steps = []
@@ -405,9 +371,7 @@ def play(program):
 
         game.terminate()
         game.wait(timeout=PATIENCE)
-        for pid, parent, _, _ in processes():
-            if parent == orca.pid:  # Orca, under script
-                os.kill(pid, signal.SIGTERM)
+        scriptchecks.signal_children_of(orca, signal.SIGTERM)  # Orca, under script
         time.sleep(0.3)
         xdotool("key", "shift")  # Orca 43 acts on SIGTERM only at its next event
         try:

@@ -143,6 +143,39 @@ class TestPlatform : public QObject {
 
     QProcess xvfb;
     QString xDisplay; // of our own Xvfb, once started
+    QProcess refusingXvfb; // one started with -auth
+    QString refusingDisplay;
+    QTemporaryDir refusingAuthority;
+    const QByteArray serverCookie = QByteArray("plokko-cookie-16");
+
+    /// An authority file with one cookie for every display of every host.
+    static QString writeAuthority(const QString &path, const QByteArray &cookie)
+    {
+        const auto field = [](const QByteArray &bytes) { // a big-endian 16-bit length, then the bytes
+            const char length[2] = {char(bytes.size() >> 8), char(bytes.size())};
+            return QByteArray(length, 2) + bytes;
+        };
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray("\xff\xff", 2) + field({}) + field({}) + field("MIT-MAGIC-COOKIE-1") + field(cookie));
+        return path;
+    }
+
+    void startRefusingXvfb()
+    {
+        if (!refusingDisplay.isEmpty())
+            return;
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("needs Xvfb");
+        QVERIFY(refusingAuthority.isValid());
+        refusingXvfb.start(QStringLiteral("Xvfb"),
+                           {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"),
+                            writeAuthority(refusingAuthority.filePath(QStringLiteral("server")), serverCookie),
+                            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24"),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(refusingXvfb.waitForReadyRead(20000));
+        refusingDisplay = QLatin1Char(':') + QString::fromLatin1(refusingXvfb.readAllStandardOutput()).trimmed();
+    }
 
     // The real program's environment: nothing of ours but a fresh home and
     // runtime directory, and the player's settings.
@@ -241,24 +274,49 @@ private slots:
     {
         QTest::addColumn<QStringList>("settings");
         QTest::addColumn<QStringList>("usable");
+        QTest::addColumn<bool>("refused");   // by the X display
+        QTest::addColumn<QString>("reason"); // the X server's
         QTest::addColumn<QString>("message");
-        const QStringList installed{QStringLiteral("eglfs"), QStringLiteral("wayland"), QStringLiteral("xcb")};
+        const QString noAuthority = QStringLiteral("Authorization required, but no authorization protocol specified");
         QTest::newRow("nothing to open")
-            << QStringList() << QStringList()
+            << QStringList() << QStringList() << false << QString()
             << "Plokko!: no display to open (QT_QPA_PLATFORM unset, WAYLAND_DISPLAY unset, DISPLAY unset)";
+        QTest::newRow("an X display that refuses, no platform named")
+            << QStringList{QStringLiteral("DISPLAY=:777"), QStringLiteral("XAUTHORITY=/dev/null")} << QStringList()
+            << true << noAuthority
+            << "Plokko!: the X display :777 (DISPLAY) refused the connection: \"Authorization required, but no "
+               "authorization protocol specified\" (XAUTHORITY=/dev/null)";
+        QTest::newRow("X11 named, and the X display refuses")
+            << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=:777")} << QStringList()
+            << true << QStringLiteral("Invalid MIT-MAGIC-COOKIE-1 key")
+            << "Plokko!: the X display :777 (DISPLAY) refused the connection: \"Invalid MIT-MAGIC-COOKIE-1 key\" "
+               "(XAUTHORITY unset)";
+        QTest::newRow("X11 named, the X display refuses, Wayland works")
+            << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=:777"),
+                           QStringLiteral("WAYLAND_DISPLAY=wayland-0")}
+            << QStringList{QStringLiteral("wayland")} << true << QString()
+            << "Plokko!: the X display :777 (DISPLAY) refused the connection (XAUTHORITY unset); "
+               "here the game can use QT_QPA_PLATFORM=wayland";
+        QTest::newRow("Wayland named, none there, and the X display refuses")
+            << QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("DISPLAY=:777"),
+                           QStringLiteral("XAUTHORITY=/tmp/cookie")}
+            << QStringList() << true << noAuthority
+            << "Plokko!: the Qt platform \"wayland\" (QT_QPA_PLATFORM) cannot show the game here; and the X display "
+               ":777 (DISPLAY) refused the connection: \"Authorization required, but no authorization protocol "
+               "specified\" (XAUTHORITY=/tmp/cookie)";
         QTest::newRow("a platform that cannot work here")
             << QStringList{QStringLiteral("QT_QPA_PLATFORM=eglfs"), QStringLiteral("DISPLAY=:0")}
-            << QStringList{QStringLiteral("xcb")}
+            << QStringList{QStringLiteral("xcb")} << false << QString()
             << "Plokko!: the Qt platform \"eglfs\" (QT_QPA_PLATFORM) cannot show the game here; "
                "here the game can use QT_QPA_PLATFORM=xcb";
         QTest::newRow("no such platform, options and all")
             << QStringList{QStringLiteral("QT_QPA_PLATFORM=garbage:size=3"), QStringLiteral("DISPLAY=:0"),
                            QStringLiteral("WAYLAND_DISPLAY=wayland-0")}
-            << QStringList{QStringLiteral("wayland"), QStringLiteral("xcb")}
+            << QStringList{QStringLiteral("wayland"), QStringLiteral("xcb")} << false << QString()
             << "Plokko!: Qt has no platform \"garbage\" (QT_QPA_PLATFORM); it has eglfs, wayland, xcb; "
                "here the game can use QT_QPA_PLATFORM=wayland or QT_QPA_PLATFORM=xcb";
         QTest::newRow("the one of a list that is missing")
-            << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb;nonesuch")} << QStringList()
+            << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb;nonesuch")} << QStringList() << false << QString()
             << "Plokko!: Qt has no platform \"nonesuch\" (QT_QPA_PLATFORM); it has eglfs, wayland, xcb; and there "
                "is no display to open (QT_QPA_PLATFORM=xcb;nonesuch, WAYLAND_DISPLAY unset, DISPLAY unset)";
     }
@@ -267,9 +325,13 @@ private slots:
     {
         QFETCH(QStringList, settings);
         QFETCH(QStringList, usable);
+        QFETCH(bool, refused);
+        QFETCH(QString, reason);
         QFETCH(QString, message);
         const QStringList installed{QStringLiteral("eglfs"), QStringLiteral("wayland"), QStringLiteral("xcb")};
-        QCOMPARE(cannotShowMessage(environment(settings), installed, usable), message);
+        QCOMPARE(cannotShowMessage(environment(settings), installed, usable,
+                                   refused ? std::optional(reason) : std::nullopt),
+                 message);
     }
 
     // Qt's own plugins, asked rather than guessed by file name.
@@ -396,12 +458,76 @@ private slots:
         }
     }
 
+    // An X server started with -auth takes only those who bring its cookie.
+    // The probe brings it as Qt does, and reads the server's reason when refused.
+    void refusingXDisplay_data()
+    {
+        QTest::addColumn<QByteArray>("cookie"); // in XAUTHORITY, or none: /dev/null
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no cookie") << QByteArray() << false
+                                   << "Authorization required, but no authorization protocol specified";
+        QTest::newRow("a wrong cookie") << QByteArray(16, 'x') << false << "Invalid MIT-MAGIC-COOKIE-1 key";
+        QTest::newRow("its cookie") << serverCookie << true << QString();
+    }
+
+    void refusingXDisplay()
+    {
+        QFETCH(QByteArray, cookie);
+        QFETCH(bool, accepted);
+        QFETCH(QString, reason);
+        startRefusingXvfb();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("DISPLAY"), refusingDisplay);
+        env.insert(QStringLiteral("XAUTHORITY"), cookie.isEmpty() ? QStringLiteral("/dev/null")
+                                                                  : writeAuthority(dir.filePath(QStringLiteral("a")), cookie));
+        const X11Answer answer = x11DisplayAnswer(env);
+        QCOMPARE(answer.accepted, accepted);
+        QCOMPARE(answer.refusal.has_value(), !accepted);
+        if (!accepted)
+            QCOMPARE(*answer.refusal, reason);
+    }
+
+    void refusedProgram_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::newRow("no platform named") << QStringList();
+        QTest::newRow("X11 named") << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")};
+    }
+
+    // The real program, refused by the X display: one line that says so and
+    // why, status 1; never that there is no display, nor that X11 would do.
+    void refusedProgram()
+    {
+        QFETCH(QStringList, settings);
+        startRefusingXvfb();
+        QTemporaryDir home, runtime;
+        QVERIFY(home.isValid() && runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment players = environment(settings);
+        players.insert(QStringLiteral("DISPLAY"), refusingDisplay);
+        players.insert(QStringLiteral("XAUTHORITY"), QStringLiteral("/dev/null"));
+        QProcess program;
+        program.setProcessEnvironment(programEnvironment(home.path(), runtime.path(), players));
+        program.start(QStringLiteral(PLOKKO_PROGRAM), {});
+        QVERIFY2(program.waitForFinished(30000), "the program is still running");
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(err, QStringLiteral("Plokko!: the X display %1 (DISPLAY) refused the connection: \"Authorization "
+                                     "required, but no authorization protocol specified\" (XAUTHORITY=/dev/null)\n")
+                          .arg(refusingDisplay));
+    }
+
     void cleanupTestCase()
     {
-        if (xvfb.state() != QProcess::NotRunning) {
-            xvfb.terminate();
-            xvfb.waitForFinished();
-        }
+        for (QProcess *server : {&xvfb, &refusingXvfb})
+            if (server->state() != QProcess::NotRunning) {
+                server->terminate();
+                server->waitForFinished();
+            }
     }
 };
 

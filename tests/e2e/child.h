@@ -5,9 +5,13 @@
 // The processes a desktop is made of, and the tools that drive it.
 //
 // Every child runs in a process group of its own, gets SIGTERM if this process
-// dies, and is killed with its group when done: neither a failure nor a killed
-// test leaves anything behind. What the children print is kept in memory and
-// shown only on failure.
+// dies, and is ended with everything it started when done: neither a failure
+// nor a killed test leaves anything behind. This process adopts what its
+// children leave behind (a child subreaper), and signals only what is
+// provably its own: a process that is its child and not yet reaped, whose
+// number therefore cannot have passed to another; a group only while its
+// leader is such a child; the leader through a pidfd. What the children
+// print is kept in memory and shown only on failure.
 #pragma once
 
 #include <QByteArray>
@@ -54,18 +58,27 @@ public:
     QString ending() const;
     bool succeeded() const;
     pid_t pid() const { return group; } // the leader's, which leads the group
-    /// Asks the whole group to end, then insists.
+    /// Asks the child and everything it started to end, then insists; signals
+    /// nothing that is not this process's own.
     void stop();
+    /// Whether the leader is still QProcess's to reap.
+    bool heldByQProcess() const;
 
     const QString name;
 
 private:
     void collect(int ms = 0);
+    void signalAll(int sig);
+    bool anyLeft();
 
     const bool quiet;
     QProcess process;
     QByteArray out;
-    pid_t group = 0; // kept after the leader has ended, for what it left behind
+    bool leaderUnreaped() const;
+
+    const QByteArray mark; // in the environment of everything it starts
+    pid_t group = 0;       // the leader's number: valid only while leaderUnreaped()
+    int leader = -1;       // a pidfd of the leader, which no other process can take over
 };
 
 /// The environment of xdotool, xsetroot and the compositors: the Xvfb, nothing else.

@@ -218,7 +218,7 @@ int Session::up()
     case Up::ok:
         break;
     }
-    return shows() ? 0 : 1;
+    return shows() && showsAtScale() ? 0 : 1;
 }
 
 /// A desktop session is a user's: where this process runs as root, the

@@ -88,6 +88,7 @@ private:
     bool startXvfb();
     int startUser();
     bool shows();
+    bool showsAtScale();
 
     // Destroyed in reverse: the desktop's processes, our X connection, then the Xvfb.
     Child xvfb{"Xvfb"};

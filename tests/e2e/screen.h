@@ -26,6 +26,10 @@ extern int screenW, screenH;
 
 constexpr QRgb desktopColour = qRgb(60, 179, 113); // #3cb371: nothing in the game is this green
 constexpr QRgb black = qRgb(0, 0, 0);
+// The scale probe's window (scaleprobe.cpp): that colour, as many of Qt's
+// pixels wide; nothing else on a desktop is this magenta.
+constexpr QRgb probeColour = qRgb(255, 0, 255);
+constexpr int probeSide = 100;
 
 constexpr auto screenPatience = std::chrono::seconds(15); // the screen to show what a check expects
 
