@@ -25,3 +25,7 @@ set(plokko_rc ${CMAKE_CURRENT_BINARY_DIR}/packaging/plokko.rc)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/plokko.rc.in ${plokko_rc} @ONLY)
 target_sources(Plokko PRIVATE ${plokko_rc})
 set_source_files_properties(${plokko_rc} PROPERTIES OBJECT_DEPENDS ${plokko_ico})
+add_dependencies(Plokko plokko_windows_icon)
+
+# The released program carries no symbols: half its size otherwise.
+target_link_options(Plokko PRIVATE "$<$<CONFIG:Release>:-s>")
