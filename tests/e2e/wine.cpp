@@ -85,7 +85,16 @@ Up startWine(Session &s)
                       "/d", "Liberation Sans", "/f"},
                      startPatience))
         return Up::failed;
-    pass("a Wine prefix of the run's own is ready, Arial standing for Liberation Sans");
+    // The bare Xvfb has no window manager, and Wine waits up to two seconds
+    // for one to withdraw each window it hides (wait_for_withdrawn_state):
+    // four seconds between the player's Ja and the game's end. Unmanaged,
+    // Wine places and hides the windows itself, as it does here anyway.
+    if (!runInPrefix(s,
+                     {"wine", "reg", "add", R"(HKCU\Software\Wine\X11 Driver)", "/v", "Managed", "/t", "REG_SZ", "/d",
+                      "N", "/f"},
+                     startPatience))
+        return Up::failed;
+    pass("a Wine prefix of the run's own is ready, Arial standing for Liberation Sans, no window manager awaited");
     s.loader = {"wine"};
     return Up::ok;
 }
