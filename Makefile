@@ -8,7 +8,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure run test clean bench sanitize fuzz package reproducible
+.PHONY: all setup configure run test clean bench sanitize fuzz package reproducible setup-windows windows windows-test
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -103,3 +103,29 @@ package: | setup
 # byte (see packaging/check-reproducible).
 reproducible: | setup
 	JOBS=$(JOBS) packaging/check-reproducible $(REPRO_BUILD) $(PKG_CMAKE_FLAGS)
+
+# The game for 64-bit Windows, cross-built here: Qt for Windows built once
+# per machine and cached outside the checkout (packaging/windows/build-qt,
+# about 55 CPU-minutes the first time), then build-windows/plokko.exe, and
+# the widget tests for Windows beside it. Configured anew whenever the
+# cached Qt is another.
+WINDOWS_BUILD ?= build-windows
+
+setup-windows:
+	@./scripts/setup --windows
+
+windows: | setup-windows
+	@qt=$$(JOBS=$(JOBS) packaging/windows/build-qt) || exit 1; \
+	if [ "$$(cat $(WINDOWS_BUILD)/qt-prefix 2>/dev/null)" != "$$qt" ]; then \
+		rm -rf $(WINDOWS_BUILD)/CMakeCache.txt $(WINDOWS_BUILD)/CMakeFiles; \
+		cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+			-DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
+			-DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake $(CMAKE_FLAGS) && \
+		echo "$$qt" >$(WINDOWS_BUILD)/qt-prefix; \
+	fi
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The widget tests for Windows, under Wine on Qt's offscreen platform, in a
+# Wine prefix of the build tree's own.
+windows-test: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)

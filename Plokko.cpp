@@ -10,19 +10,14 @@
 
 #include "accessibility.h"
 #include "artwork.h"
-#include "displayguard.h"
-#include "session.h"
-#include "windows.h"
-#include "windowsystem.h"
+#include "gamewindows.h"
+#include "startup.h"
 
 int main(int argc, char *argv[])
 {
-    DisplayGuard display;
-    applyWindowSystemChoice();
-    noWindowDecorations();
-    noSessionBusAutolaunch();
+    StartUp start;
     QApplication app(argc, argv);
-    display.ready();
+    start.ready();
     QGuiApplication::setDesktopFileName(QStringLiteral(PLOKKO_APP_ID));
     QApplication::setApplicationDisplayName(QStringLiteral("Plokko!"));
     QApplication::setWindowIcon(artIcon());

@@ -6,11 +6,11 @@
 
 #include <QElapsedTimer>
 
-std::int64_t GetTickCount64()
+std::uint64_t GetTickCount64()
 {
     // QElapsedTimer's monotonic reference is the system's; msecsSinceReference
     // reads it without needing a started timer.
     QElapsedTimer t;
     t.start();
-    return t.msecsSinceReference();
+    return std::uint64_t(t.msecsSinceReference());
 }

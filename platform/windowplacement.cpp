@@ -113,12 +113,6 @@ bool startSystemMove(QWidget &window, const QMouseEvent &press)
     return handle && handle->startSystemMove();
 }
 
-QPoint centredOn(const QScreen &screen, QSize size)
-{
-    const QRect g = screen.geometry();
-    return {g.x() + (g.width() - size.width()) / 2, g.y() + (g.height() - size.height()) / 2};
-}
-
 bool canPlaceWindows()
 {
     return !platform::onWayland();

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <QtMath>
 
 #include <sys/uio.h>
 
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "native.h"
+#include "region.h"
 #include "xcb.h"
 
 QRegion CreateEllipticRgn(int x1, int y1, int x2, int y2)
@@ -28,28 +28,6 @@ QRegion CreateEllipticRgn(int x1, int y1, int x2, int y2)
 }
 
 namespace {
-
-/// A region given in a window's own pixels, in the window system's: each
-/// rectangle's edges scaled and rounded, as Qt scales a mask.
-QRegion scaledRegion(const QRegion &region, qreal scale)
-{
-    QRegion scaled;
-    for (const QRect &r : region) {
-        const QPoint topLeft(qRound(r.left() * scale), qRound(r.top() * scale));
-        const QPoint end(qRound((r.right() + 1) * scale), qRound((r.bottom() + 1) * scale));
-        scaled += QRect(topLeft, end - QPoint(1, 1));
-    }
-    return scaled;
-}
-
-/// The region grown by `by` pixels every way.
-QRegion grown(const QRegion &region, int by)
-{
-    QRegion out;
-    for (const QRect &r : region)
-        out += r.adjusted(-by, -by, by, by);
-    return out;
-}
 
 /// The Composite extension, spoken through libxcb itself: libxcb-composite
 /// is not among the libraries Qt's xcb plugin loads. libxcb fills in each
@@ -304,18 +282,14 @@ private:
         if (!window.testAttribute(Qt::WA_WState_Created))
             return;
         const qreal scale = window.devicePixelRatioF();
-        const QRegion pixels = scaledRegion(region, scale);
+        const QRegion pixels = platform::scaledRegion(region, scale);
         if (!composited) {
             window.setMask(region); // Qt sets the bounding shape
         } else {
             window.clearMask(); // Qt's bounding shape, which would cut the rim at whole pixels
-            // Measured under xcompmgr: the antialiased ellipse reaches two
-            // pixels past the region at scale 1 and three at 1.25 to 2: a
-            // pixel of the window's own past the pixels whose centres lie
-            // inside it, and one more where the scaled edges are rounded.
-            const int rim = qCeil(scale) + 1;
             if (!onXwayland)
-                setShape(XCB_SHAPE_SK_BOUNDING, grown(pixels, rim) & QRect(QPoint(), window.size() * scale));
+                setShape(XCB_SHAPE_SK_BOUNDING, platform::grown(pixels, platform::rimWidth(scale))
+                                                    & QRect(QPoint(), window.size() * scale));
         }
         setShape(XCB_SHAPE_SK_INPUT, pixels);
         noShadowOnFrame();

@@ -14,7 +14,7 @@
 
 #include "accessibility.h"
 #include "boxanswerer.h"
-#include "windows.h"
+#include "gamewindows.h"
 
 namespace {
 

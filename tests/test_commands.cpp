@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include "boxanswerer.h"
+#include "gamewindows.h"
 #include "steppedclock.h"
-#include "windows.h"
 
 Q_DECLARE_METATYPE(DialogResult)
 

@@ -11,7 +11,8 @@
 //
 // Usage: test_e2e --desktop NAME [--scale S] [path-to-program]
 //        test_e2e --desktop NAME --run COMMAND [ARG...]
-// Exits 77 (skipped) where a server the desktop needs is not installed. With
+// Exits 77 (skipped) where a server the desktop needs is not installed, or,
+// on the wine desktop, where the path names no Windows build of the game. With
 // --run it only sets the desktop up and runs the command on it, with the
 // game's environment, instead of the checks, as e2e/desktop does; the
 // command's exit status is the test's.
@@ -55,7 +56,13 @@ int main(int argc, char **argv)
     // With no slash in it, the name would be looked up on PATH instead.
     const QString program =
         QFileInfo(options->operands.isEmpty() ? QString(PLOKKO_PROGRAM) : options->operands.last()).absoluteFilePath();
-    if (!QFileInfo(program).isExecutable()) {
+    if (options->desktop->windows && options->command.isEmpty() &&
+        (!program.endsWith(".exe") || !QFileInfo::exists(program))) {
+        std::printf("SKIP: no Windows build of the game at %s (make windows builds it, with Qt for Windows)\n",
+                    qPrintable(program));
+        return skipped;
+    }
+    if (!options->desktop->windows && !QFileInfo(program).isExecutable()) {
         std::fprintf(stderr, "FAIL: no program at %s\n", qPrintable(program));
         return 1;
     }

@@ -14,7 +14,7 @@
 #include <random>
 
 #include "board.h"
-#include "windows.h"
+#include "gamewindows.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <QStyleHints>
 
-#include "windows.h"
+#include "gamewindows.h"
 
 #include <memory>
 

@@ -249,7 +249,7 @@ void TForm1::setVisible(bool visible)
 
 void TForm1::FormActivate()
 {
-    zeit = GetTickCount64();
+    zeit = std::int64_t(GetTickCount64());
     neuesspiel();
 }
 
@@ -372,10 +372,10 @@ void TForm1::Timer1Timer()
         {4, 200, 1, mibo1},  // bars, then rings again
     }};
     for (const schritt &s : schritte)
-        if (phase == s.von && GetTickCount64() > zeit + s.warten) {
+        if (phase == s.von && std::int64_t(GetTickCount64()) > zeit + s.warten) {
             phase = s.nach;
             mibo->setArt(s.bild->art());
-            zeit = GetTickCount64();
+            zeit = std::int64_t(GetTickCount64());
         }
 }
 

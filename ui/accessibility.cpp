@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "announce.h"
+#include "gamewindows.h"
 #include "moveannouncer.h"
 #include "playername.h"
-#include "windows.h"
 
 namespace {
 

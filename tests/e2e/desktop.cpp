@@ -83,6 +83,9 @@ const std::vector<Desktop> &desktops()
          .start = startKwinWaylandTouch,
          .asUser = true,
          .scalesItself = true},
+        // Wine on the bare Xvfb, in a prefix of its own made for the run:
+        // the Windows build of the game on Wine's X11 driver.
+        {.name = "wine", .platform = "xcb", .needs = {"wine", "wineserver"}, .start = startWine, .windows = true},
     };
     return all;
 }
@@ -150,6 +153,10 @@ Session::Session(const Desktop &desktop, QString scale, char *argv0)
 
 Session::~Session()
 {
+    while (!ends.empty()) {
+        ends.back()();
+        ends.pop_back();
+    }
     while (!children.empty())
         children.pop_back();
 }
@@ -308,6 +315,21 @@ bool Session::start(Child &child, const QString &program)
     }
     if (!child.start(user.prefix + QStringList{runnable}, gameEnv)) {
         fail("cannot start " + program + ": " + QString::fromUtf8(child.output()));
+        return false;
+    }
+    return true;
+}
+
+bool Session::startGame(Child &child, const QString &program)
+{
+    if (loader.isEmpty())
+        return start(child, program);
+    // The platform named is the one of the desktop's own Qt programs: a
+    // Windows build of Qt has one for the screen, which it takes itself.
+    QProcessEnvironment env = gameEnv;
+    env.remove("QT_QPA_PLATFORM");
+    if (!child.start(user.prefix + loader + QStringList{program}, env)) {
+        fail("cannot start " + program + " with " + loader.join(' ') + ": " + QString::fromUtf8(child.output()));
         return false;
     }
     return true;

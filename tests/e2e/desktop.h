@@ -31,12 +31,13 @@ enum class Up { ok, failed, skipped };
 
 struct Desktop {
     const char *name;
-    const char *platform;         // QT_QPA_PLATFORM for the game
+    const char *platform;         // QT_QPA_PLATFORM for the game (under Wine, for the test's own programs)
     QStringList needs = {};       // programs it runs besides the Xvfb
     Up (*start)(Session &);       // brings it up on the running Xvfb
     bool asUser = false;          // runs as an unprivileged user (nobody, when run as root) with a runtime directory of its own
     bool scalesItself = false;    // --scale is the compositor's output scale, not Qt's
     bool backdrop = false;        // shows a picture, not one colour: taken before anything starts on it
+    bool windows = false;         // plays the Windows build of the game (plokko.exe), under Wine
 };
 
 /// Every desktop, in the order the usage lists them.
@@ -64,6 +65,11 @@ public:
     int run(const QStringList &command);
     /// Starts a program on the desktop as its user, with the game's environment.
     bool start(Child &child, const QString &program);
+    /// Starts the game there: as a program of its own, or through the loader.
+    bool startGame(Child &child, const QString &program);
+    /// Runs `end` when the desktop goes, before its processes are stopped:
+    /// for what a desktop started that leaves their process groups.
+    void onEnd(std::function<void()> end) { ends.push_back(std::move(end)); }
 
     /// A child that lives as long as the desktop.
     Child &child(const QString &name);
@@ -76,6 +82,7 @@ public:
     QProcessEnvironment gameEnv;    // what the game runs with
     SessionUser user;
     Child *server = nullptr;        // what draws the desktop; the Xvfb unless a start function says otherwise
+    QStringList loader;             // what runs the game's program (wine), where it does not run itself
 
 private:
     bool startXvfb();
@@ -91,6 +98,7 @@ private:
     std::unique_ptr<QGuiApplication> app;
     std::unique_ptr<QTemporaryDir> userRuntimeDir;
     std::vector<std::unique_ptr<Child>> children;
+    std::vector<std::function<void()>> ends;
 };
 
 /// The command line every program of the harness takes.

@@ -21,6 +21,11 @@ void pass(const QString &what)
     std::printf("ok: %s\n", qPrintable(what));
 }
 
+void skip(const QString &what)
+{
+    std::printf("skip: %s\n", qPrintable(what));
+}
+
 void check(const QString &what, const QStringList &wrong)
 {
     if (wrong.isEmpty())

@@ -22,6 +22,8 @@ extern int failures;
 
 void fail(const QString &what);
 void pass(const QString &what);
+/// A check that cannot apply here, and why.
+void skip(const QString &what);
 /// Passes `what` if nothing is wrong, otherwise fails it once per wrong thing.
 void check(const QString &what, const QStringList &wrong);
 

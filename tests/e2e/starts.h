@@ -27,6 +27,7 @@ Up startKwinX11(Session &s);     // kwin.cpp
 Up startKwinX11Uncomposited(Session &s);
 Up startKwinWayland(Session &s);
 Up startKwinWaylandTouch(Session &s);
+Up startWine(Session &s);        // wine.cpp
 
 /// How swaybg draws the desktop's colour: as a colour, or as a picture of
 /// it, tiled. labwc 0.8.3 on wlroots 0.18's pixman renderer shows swaybg's

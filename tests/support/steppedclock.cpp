@@ -17,7 +17,10 @@ void setClock(std::int64_t ms)
     now = ms;
 }
 
-std::int64_t GetTickCount64()
+/// Where the linker's --wrap=GetTickCount64 sends the game's calls.
+extern "C" decltype(GetTickCount64) __wrap_GetTickCount64;
+
+std::uint64_t __wrap_GetTickCount64()
 {
-    return now;
+    return std::uint64_t(now);
 }

@@ -2,9 +2,10 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The game's clock in a test, stepped by hand. Linked into a test as an
-// object file, its GetTickCount64 takes the place of the platform library's,
-// whose clock.cpp defines nothing else. It reads 0 until first set.
+// The game's clock in a test, stepped by hand. Linked into a test (an object
+// file, with the linker's --wrap), it answers every call the game makes to
+// GetTickCount64 in place of the platform's clock: clock.cpp's, or kernel32's
+// on Windows, which the C runtime's own calls keep. It reads 0 until first set.
 #pragma once
 
 #include <cstdint>

@@ -64,6 +64,9 @@ struct Expected {
     const char *cornersKeepClicksUpTo = nullptr;
     // Played by touch, with the tests' own finger, instead of the mouse.
     bool touch = false;
+    // Why the game's process cannot show whether the game brought Mesa's GL
+    // stack, where it cannot.
+    const char *glStackUnknowable = nullptr;
 };
 
 /// The expectations of the desktop of that name; nullptr if it has none.

@@ -37,6 +37,12 @@ const Expected expectations[] = {
     {.desktop = "kwin_x11_uncomposited", .cornersPassThroughX = true, .hardRim = true},
     {.desktop = "kwin", .smoothRim = true, .opensCentred = true},
     {.desktop = "kwin_touch", .smoothRim = true, .opensCentred = true, .touch = true},
+    {.desktop = "wine",
+     .placedAsAsked = true,
+     .cornersPassThroughX = true,
+     .hardRim = true,
+     .glStackUnknowable = "Wine's Direct3D is built on GL, and Qt's windows platform asks Direct3D about the "
+                          "screen, so Wine maps Mesa into the process whatever the game draws with"},
 };
 
 /// One check, run on every desktop or only where the expectation holds.
@@ -109,7 +115,7 @@ int runChecks(Session &session, const QString &program)
     if (!desktopSeen)
         return 1;
     Child game(QFileInfo(program).fileName());
-    if (!session.start(game, program))
+    if (!session.startGame(game, program))
         return 1;
 
     // The window appears, wherever the desktop puts it.

@@ -420,6 +420,11 @@ void checkClicksReachBelow(Play &p)
 /// window has been shown.
 void checkNoGlStack(Play &p)
 {
+    if (p.expected.glStackUnknowable) {
+        skip(QString("whether the game has mapped a GL stack cannot be told on the %1 desktop: %2")
+                 .arg(p.session.desktop.name, p.expected.glStackUnknowable));
+        return;
+    }
     static const QRegularExpression mesa(R"((_mesa\.so|libglapi\.so|_dri\.so|libgallium|libLLVM))");
     QFile maps(QString("/proc/%1/maps").arg(p.game.pid()));
     if (!maps.open(QIODevice::ReadOnly)) {

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The main window's round shape, on every window system.
+// The main window's round shape on Linux, on every window system there.
 #pragma once
 
 #include <QRegion>
