@@ -11,34 +11,22 @@
 // top. Run on the desktop with the game's environment:
 //
 //   below
+#include "plainwindow.h"
 #include "screen.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QRasterWindow>
 #include <QScreen>
 
 #include <cstdio>
 
 namespace {
 
-class Below : public QRasterWindow {
+class Below : public e2e::PlainWindow {
+public:
+    Below() : PlainWindow(QColor(e2e::desktopColour), [](const PlainWindow &) { return std::string("shown"); }) {}
+
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(e2e::desktopColour));
-    }
-
-    void exposeEvent(QExposeEvent *event) override
-    {
-        QRasterWindow::exposeEvent(event);
-        if (isExposed() && !shown) {
-            shown = true;
-            std::printf("shown\n");
-        }
-    }
-
     void mousePressEvent(QMouseEvent *event) override
     {
         const char *button = event->button() == Qt::LeftButton ? "left"
@@ -48,9 +36,6 @@ protected:
         std::printf("pressed %s at %d,%d\n", button, at.x(), at.y());
         QGuiApplication::quit();
     }
-
-private:
-    bool shown = false;
 };
 
 } // namespace

@@ -9,43 +9,20 @@
 // gave it. Run on the desktop with the game's environment:
 //
 //   scaleprobe
+#include "plainwindow.h"
 #include "screen.h"
 
 #include <QGuiApplication>
-#include <QPainter>
-#include <QRasterWindow>
 
 #include <cstdio>
-
-namespace {
-
-class Probe : public QRasterWindow {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(e2e::probeColour));
-    }
-
-    void exposeEvent(QExposeEvent *event) override
-    {
-        QRasterWindow::exposeEvent(event);
-        if (isExposed() && !shown) {
-            shown = true;
-            std::printf("shown at device pixel ratio %g\n", devicePixelRatio());
-        }
-    }
-
-private:
-    bool shown = false;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QGuiApplication app(argc, argv);
-    Probe probe;
+    e2e::PlainWindow probe(QColor(e2e::probeColour), [](const e2e::PlainWindow &w) {
+        return "shown at device pixel ratio " + QString::number(w.devicePixelRatio(), 'g').toStdString();
+    });
     probe.setTitle(QStringLiteral("scale probe"));
     probe.setFlags(Qt::Window | Qt::FramelessWindowHint);
     // A fixed size, as the game's: tiling compositors float such a window.
