@@ -57,6 +57,7 @@ public:
 
     QString failure;
     int movesPlayed = 0, gamesFinished = 0, boxesOpened = 0;
+    int eventsLeft() const { return left; }
 
 private:
     TForm1 &form;
@@ -225,18 +226,23 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form1));
 
         Monkey monkey(form1, seed, 4000);
+        // Stuck means no input played for a while, however slow the machine
+        // (or Wine) makes the whole run.
         QTimer watchdog;
-        watchdog.setSingleShot(true);
         bool stuck = false;
+        int leftAtLastLook = -1;
         connect(&watchdog, &QTimer::timeout, qApp, [&] {
-            stuck = true;
-            QCoreApplication::exit(1);
+            if (monkey.eventsLeft() == leftAtLastLook) {
+                stuck = true;
+                QCoreApplication::exit(1);
+            }
+            leftAtLastLook = monkey.eventsLeft();
         });
-        watchdog.start(90'000);
+        watchdog.start(20'000);
         const int status = QCoreApplication::exec();
         qInstallMessageHandler(previous);
 
-        QVERIFY2(!stuck, "the monkey never finished");
+        QVERIFY2(!stuck, "the monkey played nothing for 20 seconds");
         QCOMPARE(status, 0);
         QVERIFY2(monkey.failure.isEmpty(), qPrintable(monkey.failure));
         QVERIFY(form1.isVisible()); // quitting was never confirmed
