@@ -175,6 +175,22 @@ def wait_for(what, condition):
         time.sleep(0.05)
 
 
+def wait_for_box(what, game, name):
+    """Waits for the box of that name and returns it. It is looked up once
+    and kept: while the reader's view updates, which window shows "showing"
+    can flicker for a moment on a busy machine."""
+    found = []
+
+    def condition():
+        box = game.box()
+        if box and box.name == name:
+            found[:] = [box]
+            return []
+        return [repr(box)]
+    wait_for(what, condition)
+    return found[0] if found else None
+
+
 def descendants(node):
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
@@ -486,21 +502,20 @@ def run(program, screen_display):
 
         # 4. A box: the help, its text whole, closed by OK.
         press(game.button("Hilfe"))
-        wait_for("the help box opens, named by its heading", lambda: (
-            [] if game.box() and game.box().name == "So funktioniert das Spiel" else [repr(game.box())]))
+        box = wait_for_box("the help box opens, named by its heading", game, "So funktioniert das Spiel")
         pump(0.3)
         check("the box announced itself as the active window", [] if any(
             k == "window:activate" and n == "So funktioniert das Spiel" for k, n in events.take())
             else ["no window:activate for it"])
-        text = [n for n in descendants(game.box()) if role(n) == "text"]
+        text = [n for n in descendants(box) if role(n) == "text"]
         body = text[0].queryText().getText(0, -1) if text else ""
         expect("the help text reads whole", body, "\n".join(HELP_LINES))
         expect("the box's description is the help text, for a reader to speak as it opens",
-               game.box().description, " ".join(line.strip() for line in HELP_LINES))
+               box.description, " ".join(line.strip() for line in HELP_LINES))
         # While a box is open the game takes no click, pressed or not.
         press(game.bucket(2, 2))
         press(game.button("Info"))
-        press(game.named(game.box(), "push button", "OK"))
+        press(game.named(box, "push button", "OK"))
         wait_for("OK closes it", lambda: [] if game.box() is None else [game.box().name])
         hears("presses on the game while a box was open said nothing", [])
         pump(0.3)
@@ -510,11 +525,10 @@ def run(program, screen_display):
 
         # 5. The quickest win: player 1 wins with the third move of a new game.
         press(game.button("Neues Spiel"))
-        wait_for("'Neues Spiel' asks 'Wirklich?'", lambda: (
-            [] if game.box() and game.box().name == "Wirklich?" else [repr(game.box())]))
+        box = wait_for_box("'Neues Spiel' asks 'Wirklich?'", game, "Wirklich?")
         expect("it offers 'Ja' and 'Nein' as push buttons", sorted(
-            n.name for n in descendants(game.box()) if role(n) == "push button"), ["Ja", "Nein"])
-        press(game.named(game.box(), "push button", "Ja"))
+            n.name for n in descendants(box) if role(n) == "push button"), ["Ja", "Nein"])
+        press(game.named(box, "push button", "Ja"))
         wait_for("'Ja' empties the board", lambda: (
             [] if game.box() is None and game.bucket(3, 3).name == "Spalte 3, Zeile 3: leer" else
             [repr(game.box()), game.bucket(3, 3).name]))
@@ -528,22 +542,20 @@ def run(program, screen_display):
             play(s, z, turn)
         events.sentences()
         press(game.bucket(1, 1))
-        wait_for("the winner box opens: 'Spieler 1 hat gewonnen!'", lambda: (
-            [] if game.box() and game.box().name == "Spieler 1 hat gewonnen!" else [repr(game.box())]))
-        expect("the winner box tells the winning move", game.box().description,
+        box = wait_for_box("the winner box opens: 'Spieler 1 hat gewonnen!'", game, "Spieler 1 hat gewonnen!")
+        expect("the winner box tells the winning move", box.description,
                "Spieler 1 füllt Spalte 1, Zeile 1. Überlauf: Spieler 2 verliert 1 Eimer.")
         hears("the winning move is told by the box alone", [])
         locked = game.bucket(4, 4)
         expect("behind it the board is locked", (locked.name, "sensitive" in states(locked)),
                ("Spalte 4, Zeile 4: leer, gesperrt", False))
-        press(game.named(game.box(), "push button", "OK"))
+        press(game.named(box, "push button", "OK"))
         wait_for("OK closes the winner box", lambda: [] if game.box() is None else [game.box().name])
 
         # 6. Quit through the reader too.
         press(game.button("Beenden"))
-        wait_for("'Beenden' asks 'Wirklich?'", lambda: (
-            [] if game.box() and game.box().name == "Wirklich?" else [repr(game.box())]))
-        press(game.named(game.box(), "push button", "Ja"))
+        box = wait_for_box("'Beenden' asks 'Wirklich?'", game, "Wirklich?")
+        press(game.named(box, "push button", "Ja"))
         try:
             status = game_process.wait(timeout=PATIENCE)
             expect("'Ja' ends the game", status, 0)
