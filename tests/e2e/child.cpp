@@ -55,7 +55,8 @@ struct Direct {
     pid_t pid;
     pid_t group;
     bool ended;      // a zombie, waiting to be reaped
-    QByteArray mark; // empty once ended, or where the environment had none
+    bool exiting;    // its memory already gone, not yet a zombie: whose it was is unknown
+    QByteArray mark; // empty once ended or exiting, or where the environment had none
 };
 
 /// Whether /proc numbers processes as this process does: under a chroot
@@ -84,12 +85,13 @@ std::vector<Direct> directChildren()
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
         if (fields.size() < 3 || fields[1].toInt() != self)
             continue;
-        Direct d{pid, fields[2].toInt(), fields[0] == "Z", {}};
-        QFile environ("/proc/" + entry + "/environ");
+        Direct d{pid, fields[2].toInt(), fields[0] == "Z", false, {}};
+        QFile environ("/proc/" + entry + "/environ"), cmdline("/proc/" + entry + "/cmdline");
         if (!d.ended && environ.open(QIODevice::ReadOnly))
             for (const QByteArray &var : environ.readAll().split('\0'))
                 if (var.startsWith(QByteArray(markName) + '='))
                     d.mark = var.mid(sizeof markName);
+        d.exiting = !d.ended && (!cmdline.open(QIODevice::ReadOnly) || cmdline.readAll().isEmpty());
         found.push_back(d);
     }
     return found;
@@ -101,8 +103,10 @@ std::set<pid_t> adopted;
 std::set<const Child *> liveChildren;
 
 /// Signals the adopted children of this process with the given mark (all
-/// of them, if empty) and reaps those that ended: what was seen with the mark,
-/// or was in `group`; false if none is left. The leaders that QProcess is to
+/// of them, if empty) or in `group`, and reaps those that ended: what was
+/// seen with the mark, or was in `group`; false if none is left, nor any
+/// that is exiting and may have been one of them (its own children come to
+/// this process only once it has ended). The leaders that QProcess is to
 /// reap are left to it.
 bool sweep(const QByteArray &mark, pid_t group, int sig)
 {
@@ -115,11 +119,21 @@ bool sweep(const QByteArray &mark, pid_t group, int sig)
         if (spare.count(d.pid))
             continue;
         if (d.ended) { // its environment is gone: known by what it was, or by its group
-            if (adopted.erase(d.pid) || mark.isEmpty() || (group > 0 && d.group == group))
-                ::waitpid(d.pid, nullptr, WNOHANG);
+            if (adopted.count(d.pid) || mark.isEmpty() || (group > 0 && d.group == group)) {
+                // /proc may show it ended a moment before it can be reaped.
+                if (::waitpid(d.pid, nullptr, WNOHANG) == d.pid)
+                    adopted.erase(d.pid);
+                else
+                    left = true;
+            }
             continue;
         }
-        if (!mark.isEmpty() && d.mark != mark)
+        if (d.exiting) {
+            left = true;
+            continue;
+        }
+        // A group's number stays its own while any process is in it.
+        if (!mark.isEmpty() && d.mark != mark && !(group > 0 && d.group == group))
             continue;
         if (d.mark.startsWith(markPrefix()))
             adopted.insert(d.pid);
