@@ -161,6 +161,12 @@ private slots:
     // opened under it either: the winner box's OK over the winning bucket.
     void doubleTapThatWinsLeavesTheBoxOpen()
     {
+        // The second tap comes once the box is up, which a busy machine may
+        // take longer than a double tap's time for: the test gives it ample.
+        QStyleHints *hints = QGuiApplication::styleHints();
+        const int interval = hints->mouseDoubleClickInterval();
+        hints->setMouseDoubleClickInterval(60'000);
+        const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
         const QPoint winning = form1->bucket(1, 1).geometry().center();
         for (auto [s, z] : {std::pair{1, 1}, {2, 1}}) {
             tapBucket(s, z);
