@@ -11,12 +11,31 @@
 #include <QtTest>
 
 #include <QAccessible>
+#include <QStyleHints>
 
 #include "accessibility.h"
 #include "boxanswerer.h"
 #include "gamewindows.h"
+#include "presses.h"
 
 namespace {
+
+/// Has a widget take its time to hide.
+class SlowHide : public QObject {
+public:
+    explicit SlowHide(std::function<void()> wait) : wait(std::move(wait)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            wait();
+        return false;
+    }
+
+private:
+    std::function<void()> wait;
+};
 
 QAccessibleInterface *zugang(QObject *o)
 {
@@ -172,6 +191,109 @@ private slots:
         press(form->Image4);
         QCOMPARE(yes, std::optional<bool>(true));
         QCOMPARE(form->bucket(3, 3).inhalt, 0); // a new game
+    }
+
+    // A screen reader's click command as Orca sends it from flat review: a
+    // click 1 pixel left of the control's centre (its review point), another
+    // at its centre when it doubts the first reached the game, then the
+    // control's press action. A player's own double click and clicks the
+    // double-click time apart are shown beside them. Tokens: "left" and
+    // "centre" click, "press" presses the action, "later" waits out the
+    // double-click time. The bucket is 3,3 on a new board; Nein lies over
+    // bucket 4,4, in the confirmation before a new game.
+    void clickCommandCountsOnce_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<bool>("slow"); // the move or the box's closing takes longer than the double-click time
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("refusals");
+
+        QTest::newRow("bucket: the click command") << "bucket" << "left centre press" << false << 1 << 0;
+        QTest::newRow("bucket: the click command, on a slow move") << "bucket" << "left centre press" << true << 1 << 0;
+        QTest::newRow("bucket: one click") << "bucket" << "left" << false << 1 << 0;
+        QTest::newRow("bucket: the press action alone") << "bucket" << "press" << false << 1 << 0;
+        QTest::newRow("bucket: a double click") << "bucket" << "centre centre" << false << 1 << 0;
+        QTest::newRow("bucket: the press action, then a click") << "bucket" << "press centre" << false << 1 << 0;
+        QTest::newRow("bucket: two clicks, the double-click time apart")
+            << "bucket" << "centre later centre" << false << 1 << 1;
+        QTest::newRow("bucket: a click, the press action the double-click time later")
+            << "bucket" << "centre later press" << false << 1 << 1;
+        QTest::newRow("bucket: the press action, a click the double-click time later")
+            << "bucket" << "press later centre" << false << 1 << 1;
+        QTest::newRow("bucket: the press action twice") << "bucket" << "press press" << false << 1 << 1;
+        QTest::newRow("Nein: the click command") << "Nein" << "left centre press" << false << 0 << 0;
+        QTest::newRow("Nein: the click command, on a slow box") << "Nein" << "left centre press" << true << 0 << 0;
+        QTest::newRow("Nein: a double click") << "Nein" << "centre centre" << false << 0 << 0;
+        QTest::newRow("Nein: the press action, then a click") << "Nein" << "press centre" << false << 0 << 0;
+        QTest::newRow("Nein, then a click on the bucket the double-click time later")
+            << "Nein" << "centre later centre" << false << 1 << 0;
+    }
+
+    void clickCommandCountsOnce()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, sent);
+        QFETCH(bool, slow);
+        QFETCH(int, moves);
+        QFETCH(int, refusals);
+        answerer.stop();
+        const int doubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        int refused = 0;
+        connect(form, &TForm1::clickRefused, form, [&] { ++refused; });
+        const auto takeLong = [&] { QTest::qSleep(doubleClickTime + 200); };
+        SlowHide slowHide(takeLong);
+        if (slow) {
+            connect(form, &TForm1::moveShown, form, takeLong);
+            windows->form4.installEventFilter(&slowHide);
+        }
+
+        QTest::qWait(doubleClickTime + 100); // no double click with the row before
+        Presses presses;
+        presses.paced = true;
+        const auto send = [&](QWidget &control) {
+            // As Orca reckons them from the control's extents.
+            const QRect r(control.mapToGlobal(QPoint()), control.size());
+            const QPointF centre(r.x() + r.width() / 2, r.y() + r.height() / 2);
+            for (const QString &token : sent.split(QLatin1Char(' '))) {
+                if (token == QLatin1String("press")) {
+                    press(&control);
+                } else if (token == QLatin1String("later")) {
+                    QTest::qWait(doubleClickTime + 100);
+                } else {
+                    const QPointF at = token == QLatin1String("left") ? centre - QPointF(1, 0) : centre;
+                    QWidget *window = form4IsOver(at) ? static_cast<QWidget *>(&windows->form4) : form;
+                    presses.clickAt(window, at, 30);
+                }
+            }
+        };
+
+        if (target == QLatin1String("bucket")) {
+            send(form->bucket(3, 3));
+        } else {
+            TForm4 &box = windows->form4;
+            bool opened = false;
+            QTimer::singleShot(0, &box, [&] {
+                opened = box.isVisible();
+                const QPointF over = centreOf(&form->bucket(4, 4));
+                box.move(box.pos() + (over - centreOf(box.Label3)).toPoint());
+                send(*box.Label3);
+                box.close(); // so a failure cannot hang here
+            });
+            presses.clickAt(form, centreOf(form->Image4), 5000);
+            QVERIFY(opened);
+            QVERIFY(box.isHidden());
+            QCOMPARE(form->bucket(4, 4).inhalt, moves);
+        }
+        QCOMPARE(zuege, moves);
+        QCOMPARE(refused, refusals);
+    }
+
+private:
+    bool form4IsOver(QPointF global) const
+    {
+        const TForm4 &box = windows->form4;
+        return box.isVisible() && box.geometry().contains(global.toPoint());
     }
 };
 

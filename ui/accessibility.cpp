@@ -47,11 +47,16 @@ bool reachable(const QWidget &control)
 
 // From the event loop, as a click comes: a box the click opens runs a loop
 // of its own, and the screen reader's request must not wait until it closes.
+// A reader's click command clicks with the mouse first and may press the
+// action as well (Orca's does when it doubts its clicks reached the game):
+// right after a click on the same control, the press is that click again.
 template <typename Control> void clickLater(Control *control)
 {
+    if (clickedJustNow(*control))
+        return;
     QTimer::singleShot(0, control, [control] {
         if (reachable(*control))
-            emit control->clicked();
+            clickWithoutMouse(*control, [control] { emit control->clicked(); });
     });
 }
 
