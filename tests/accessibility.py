@@ -310,6 +310,13 @@ def check_pointing(game):
     check("pointing at %d points finds the control there, and nothing where none is" % len(POINTS), wrong)
 
 
+def status_line(game):
+    """The last move's sentence where a reader finds it again, over the splash."""
+    main = game.main()
+    return [c.name for c in (main.getChildAtIndex(i) for i in range(main.childCount))
+            if c is not None and role(c) == "label" and not c.name.startswith("Anzahl ") and "showing" in states(c)]
+
+
 def board_names(game):
     return {n.name for n in descendants(game.main()) if n.name.startswith("Spalte ")}
 
@@ -341,7 +348,10 @@ class Events:
         if event.type.startswith("object:announcement"):
             self.said.append(str(event.any_data))
         elif event.type.startswith("object:state-changed:showing") and event.detail1 and notification:
-            self.said.append(name)
+            # Orca 43 speaks the notification's name and labels, and keeps and
+            # shows in braille its labels alone: the sentence is its one label.
+            labels = [c.name for c in event.source if c is not None and role(c) == "label"]
+            self.said.append(" ".join([name] + labels) if name else " ".join(labels))
 
     def take(self):
         seen, self.seen = self.seen, []
@@ -441,6 +451,8 @@ def run(program, screen_display):
                           for k, n in seen) else "no value change of the counter",
             ] if w])
         hears("the move is told in one sentence", ["Spieler 1 füllt Spalte 3, Zeile 3. Spieler 2 ist dran."])
+        expect("the sentence stays over the splash", status_line(game),
+               ["Spieler 1 füllt Spalte 3, Zeile 3. Spieler 2 ist dran."])
         after = Screen(screen_display)
         crimson = new_disc(before, after, CRIMSON)
         check("the screen shows a new crimson disc, a one-unit bucket's", [] if crimson and 12 * SCALE <= crimson[1] <= 18 * SCALE
@@ -450,6 +462,8 @@ def run(program, screen_display):
         before = after
         press(b33)  # player 1's bucket, player 2 to move
         hears("the refused press says why", ["Dieser Eimer gehört Spieler 1."])
+        expect("the last move's sentence stays, not the refusal's", status_line(game),
+               ["Spieler 1 füllt Spalte 3, Zeile 3. Spieler 2 ist dran."])
         b11 = game.bucket(1, 1)
         press(b11)
         hears("player 2's move is told", ["Spieler 2 füllt Spalte 1, Zeile 1. Spieler 1 ist dran."])

@@ -72,6 +72,14 @@ class TestAccessibility : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The game's descriptions from the first windows on: Qt keeps its own
+        // of a control described before them, which a reader's start renews.
+        GameWindows first;
+        installAccessibility(first);
+    }
+
     void init()
     {
         windows = std::make_unique<GameWindows>();
@@ -191,6 +199,49 @@ private slots:
         press(form->Image4);
         QCOMPARE(yes, std::optional<bool>(true));
         QCOMPARE(form->bucket(3, 3).inhalt, 0); // a new game
+    }
+
+    void boxesSayWhatTheyAsk_data()
+    {
+        QTest::addColumn<QString>("buttons"); // on the main window, pressed in turn
+        QTest::addColumn<QStringList>("said"); // each box's name and description, in turn
+
+        const QString newGame = "Ein neues Spiel anfangen? Ja oder Nein.", quit = "Das Spiel beenden? Ja oder Nein.";
+        QTest::newRow("new game") << "Image4" << QStringList{"Wirklich?", newGame};
+        QTest::newRow("quit") << "Image1" << QStringList{"Wirklich?", quit};
+        QTest::newRow("new game, quit, new game: the same box asks each anew")
+            << "Image4 Image1 Image4" << QStringList{"Wirklich?", newGame, "Wirklich?", quit, "Wirklich?", newGame};
+        QTest::newRow("info") << "Image6"
+                              << QStringList{"Info", "Plokko!  V1.2\nEin Spiel für zwei Spieler\n"
+                                                     "Idee, Programm und Grafik:\ndas Plokko-Team"};
+    }
+
+    // Each box names itself by its heading and describes itself whole: a
+    // reader reads a box by its description only where no line of three
+    // words or more stands beside it, so the lines it carries are
+    // paragraphs of the box, not labels.
+    void boxesSayWhatTheyAsk()
+    {
+        QFETCH(QString, buttons);
+        QFETCH(QStringList, said);
+        QStringList heard, labels;
+        answerer.answerWith([&](GameDialog &d) {
+            QAccessibleInterface *box = zugang(&d);
+            heard << box->text(QAccessible::Name) << box->text(QAccessible::Description);
+            for (int i = 0; i < box->childCount(); ++i) {
+                QAccessibleInterface *child = box->child(i);
+                if (child->role() == QAccessible::StaticText && child->text(QAccessible::Name) != box->text(QAccessible::Name))
+                    labels << child->text(QAccessible::Name);
+            }
+            answerBox(d, DialogResult::No);
+        });
+        const std::map<QString, Picture *> onForm{
+            {"Image1", form->Image1}, {"Image2", form->Image2}, {"Image4", form->Image4}, {"Image6", form->Image6}};
+        for (const QString &button : buttons.split(QLatin1Char(' ')))
+            press(onForm.at(button));
+        QCOMPARE(heard, said);
+        // The heading may stay a label: a reader has it as the box's name.
+        QCOMPARE(labels, QStringList{});
     }
 
     // A screen reader's click command as Orca sends it from flat review: a

@@ -22,6 +22,7 @@
 #include "gamewindows.h"
 #include "moveannouncer.h"
 #include "playername.h"
+#include "statusline.h"
 
 namespace {
 
@@ -152,7 +153,11 @@ public:
     {
         if (clickable(*widget()))
             return QAccessible::Button;
-        return qobject_cast<const Picture *>(widget()) ? QAccessible::Graphic : QAccessible::StaticText;
+        if (qobject_cast<const Picture *>(widget()))
+            return QAccessible::Graphic;
+        // A reader reads a box by its labels of three words or more rather
+        // than by its description, and would skip the short lines.
+        return inDescription() ? QAccessible::Paragraph : QAccessible::StaticText;
     }
     QString text(QAccessible::Text t) const override
     {
@@ -190,6 +195,14 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
+    /// A line of a box's text that the box's description carries.
+    bool inDescription() const
+    {
+        const auto *line = qobject_cast<const QLabel *>(widget());
+        const auto *box = qobject_cast<const GameDialog *>(widget()->window());
+        return line && box && !line->text().isEmpty() && box->message().contains(line->text());
+    }
+
     bool decorative() const
     {
         const auto *p = qobject_cast<const Picture *>(widget());
@@ -277,6 +290,27 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 };
 
+/// The last sentence, over the splash: a text, hidden until there is one.
+/// It lies below the splash, so pointing finds the splash here; a reader
+/// that looks for the first object at a point, not the topmost, finds it.
+class StatusInterface : public QAccessibleWidget {
+public:
+    explicit StatusInterface(StatusLine *s) : QAccessibleWidget(s, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? static_cast<const StatusLine *>(widget())->sentence() : QString();
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.offscreen = false; // the splash above it does not hide it from a reader
+        if (static_cast<const StatusLine *>(widget())->sentence().isEmpty())
+            s.invisible = true;
+        return s;
+    }
+};
+
 /// The main window: pointing finds the control on top.
 class MainWindowInterface : public QAccessibleWidget {
 public:
@@ -318,6 +352,8 @@ QAccessibleInterface *factory(const QString &, QObject *object)
         iface = new CounterInterface(n);
     else if (qobject_cast<TForm1 *>(w))
         iface = new MainWindowInterface(w);
+    else if (auto *s = qobject_cast<StatusLine *>(w))
+        iface = new StatusInterface(s);
     else if (auto *d = qobject_cast<GameDialog *>(w))
         iface = new BoxInterface(d);
     else if (qobject_cast<Picture *>(w) || qobject_cast<TextLabel *>(w))
