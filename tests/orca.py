@@ -28,6 +28,7 @@ Usage: orca.py --desktop x11 DESKTOP_RUNNER PROGRAM
 """
 
 import fcntl
+import json
 import os
 import pwd
 import re
@@ -58,10 +59,19 @@ REQUIRED = [
 
 # The game's layout in its own pixels (scale 1): a bucket's centre and the buttons.
 BOARD_ORIGIN, PITCH = 96, 41
-HELP_BUTTON, NEW_BUTTON = (28, 184), (58, 214)
-OK_OFFSET = {"help": (204, 260), "winner": (84, 100)}  # the OK picture's centre in its box
-YES_OFFSET = (41, 49)  # "Ja" in the confirmation box
-BOX_WIDTH = {"help": 408, "winner": 163, "confirm": 154}
+HELP_BUTTON, NEW_BUTTON, INFO_BUTTON, QUIT_BUTTON = (28, 184), (58, 214), (28, 214), (58, 184)
+SPLASH = (200, 357)  # where the two turn splashes overlap
+OK_OFFSET = {"help": (204, 260), "winner": (84, 100), "info": (156, 156)}  # the OK picture's centre in its box
+YES_OFFSET, NO_OFFSET = (41, 49), (106, 49)  # "Ja" and "Nein" in the confirmation box
+BOX_WIDTH = {"help": 408, "winner": 163, "confirm": 154, "info": 298}
+# Orca's settings: mouse review on, so that pointing speaks.
+ORCA_SETTINGS = {
+    "general": {"enableMouseReview": True},
+    "pronunciations": {},
+    "keybindings": {},
+    "profiles": {"default": {"profile": ["Default", "default"], "pronunciations": {}, "keybindings": {},
+                             "enableMouseReview": True}},
+}
 SCALE = 1  # the game's, on this desktop
 
 
@@ -166,9 +176,11 @@ def wait_until(condition, patience=PATIENCE):
 
 
 class Speech:
-    """The SPEECH OUTPUT lines of Orca's debug output, as they come."""
+    """The SPEECH OUTPUT lines of Orca's debug output, as they come, and the
+    lines it shows in braille (BRAILLE LINE)."""
 
     LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'( |$|None|\{)")
+    BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'$")
     # What tells why Orca said nothing: windows it saw, and events it let go.
     WHY = re.compile(r"OBJECT EVENT: window|Ignoring|DELUGE|FLOOD|Not for active")
 
@@ -176,6 +188,7 @@ class Speech:
         self.path = path
         self.offset = 0
         self.said = []  # (time, utterance)
+        self.braille = []  # lines shown
         self.why = []  # (len(said) then, line)
         self.partial = b""
 
@@ -193,18 +206,25 @@ class Speech:
         for line in lines:
             text = line.decode("utf-8", "replace").replace("\r", "")
             m = self.LINE.search(text)
+            b = self.BRAILLE.search(text)
             if m:
                 self.said.append((time.monotonic(), m.group(1)))
+            elif b:
+                self.braille.append(b.group(1))
             elif self.WHY.search(text):
                 self.why.append((len(self.said), text.strip()[:200]))
 
     def since(self, mark):
         self.read()
-        return [u for _, u in self.said[mark:]]
+        return [u for _, u in self.said[mark[0]:]]
 
     def mark(self):
         self.read()
-        return len(self.said)
+        return len(self.said), len(self.braille)
+
+    def braille_since(self, mark):
+        self.read()
+        return self.braille[mark[1]:]
 
     def step(self, mark, wanted):
         """What Orca says from `mark` on: waits until every one of `wanted`
@@ -217,7 +237,7 @@ class Speech:
         last = None
         while True:
             self.read()
-            newest = self.said[-1][0] if len(self.said) > mark else None
+            newest = self.said[-1][0] if len(self.said) > mark[0] else None
             if newest == last and (newest is None or time.monotonic() - newest > QUIET):
                 break
             last = newest
@@ -268,6 +288,20 @@ def click(x, y):
     xdotool("mouseup", "1")
 
 
+def point_at(window, point, design_width=400):
+    """Rests the pointer on a point given in the window's own pixels at scale 1."""
+    if window:
+        scale = window[2] / design_width
+        xdotool("mousemove", window[0] + round(point[0] * scale) - 1, window[1] + round(point[1] * scale))
+        time.sleep(0.1)
+        xdotool("mousemove", window[0] + round(point[0] * scale), window[1] + round(point[1] * scale))
+
+
+def key(name):
+    """One of Orca's own commands, from the keypad (Num Lock off, as it starts)."""
+    xdotool("key", name)
+
+
 def click_in(window, point, design_width=400):
     """Clicks a point given in the window's own pixels at scale 1."""
     if window:
@@ -307,7 +341,10 @@ def play(program):
         session.own(log)
         prefs = os.path.join(root, "orca-settings")
         os.mkdir(prefs)
+        with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
+            json.dump(ORCA_SETTINGS, f)
         session.own(prefs)
+        session.own(os.path.join(prefs, "user-settings.conf"))
 
         session.start("dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
                                       "--address=unix:path=%s/bus" % session.runtime])
@@ -332,25 +369,51 @@ def play(program):
         orca = session.start("orca", ["script", "--quiet", "--flush", "--return", "--command",
                                       "orca --user-prefs %s --debug-file /dev/tty" % prefs, log])
 
-        def step(name, wanted, action=None):
+        def step(name, wanted, action=None, unwanted=(), braille=()):
+            """What Orca says after `action`: every one of `wanted`, none of
+            `unwanted`; and the braille lines it shows `braille`."""
             mark = speech.mark()
             if action:
                 action()
             ok, said = speech.step(mark, wanted)
+            shown = speech.braille_since(mark)
+            steps.append((name, said))
+            text = " ".join(said)
+            wrong = [] if ok else ["it said %r" % said] + [line for n, line in speech.why if n >= mark[0]][-20:]
+            wrong += ["it also said %r: %r" % (u, said) for u in unwanted if u in text]
+            wrong += ["no braille line shows %r; shown: %r" % (b, shown[-6:]) for b in braille
+                      if not any(b in line for line in shown)]
+            check("%s: Orca says %s" % (name, " / ".join(repr(w) for w in wanted))
+                  + (", and not %s" % " / ".join(repr(u) for u in unwanted) if unwanted else "")
+                  + (", and shows %s in braille" % " / ".join(repr(b) for b in braille) if braille else ""), wrong)
+            return not wrong
+
+        def review(name, command, wanted, limit=14):
+            """Presses one of flat review's keys until Orca has said every one of `wanted`."""
+            mark = speech.mark()
+            for _ in range(limit):
+                before = speech.mark()
+                key(command)
+                wait_until(lambda: len(speech.since(before)) > 0, 5)
+                speech.step(before, [])
+                if all(w in " ".join(speech.since(mark)) for w in wanted):
+                    break
+            said = speech.since(mark)
             steps.append((name, said))
             check("%s: Orca says %s" % (name, " / ".join(repr(w) for w in wanted)),
-                  [] if ok else ["it said %r" % said] + [line for n, line in speech.why if n >= mark][-20:])
-            return ok
+                  [] if all(w in " ".join(said) for w in wanted) else ["it said %r" % said])
 
         if not step("Orca starts", ["Screen reader on."]):
             return steps
         game = session.start("game", [game_copy])
-        step("the game starts", ["Plokko!"], lambda: wait_until(lambda: main_window() is not None))
+        step("the game starts: whose turn it is", ["Plokko!", "Neues Spiel. Spieler 1 ist dran."],
+             lambda: wait_until(lambda: main_window() is not None), braille=["Neues Spiel. Spieler 1 ist dran."])
         if not main_window():
             check("the game's window is on screen", ["no 400 x 400 window named Plokko!"])
             return steps
         for name, action, wanted in [
             ("player 1: bucket 1,1", bucket(1, 1), ["Spieler 1 füllt Spalte 1, Zeile 1. Spieler 2 ist dran."]),
+            ("pointing at the splash", ("point", SPLASH), ["Spieler 1 füllt Spalte 1, Zeile 1. Spieler 2 ist dran."]),
             ("player 2: bucket 6,6", bucket(6, 6), ["Spieler 2 füllt Spalte 6, Zeile 6. Spieler 1 ist dran."]),
             ("player 1: bucket 1,1 again, which overflows into 2,1 and 1,2", bucket(1, 1),
              ["Spieler 1 füllt Spalte 1, Zeile 1. Überlauf. Spieler 2 ist dran."]),
@@ -359,7 +422,13 @@ def play(program):
              ["So funktioniert das Spiel", "Die zwei Spieler müssen abwechselnd die Farbeimer füllen",
               "keine Eimer mehr existieren, hat er gewonnen."]),
             ("its OK", ("help", OK_OFFSET["help"]), ["Plokko!"]),
-            ("the new-game button", NEW_BUTTON, ["Wirklich?"]),
+            ("the info button", INFO_BUTTON,
+             ["Info", "Plokko!  V1.2", "Ein Spiel für zwei Spieler", "Idee, Programm und Grafik:", "das Plokko-Team"]),
+            ("its OK", ("info", OK_OFFSET["info"]), ["Plokko!"]),
+            ("the quit button", QUIT_BUTTON, ["Wirklich?", "Das Spiel beenden? Ja oder Nein."]),
+            ("pointing at its Nein", ("point-confirm", NO_OFFSET), ["Nein"]),
+            ("its Nein", ("confirm", NO_OFFSET), ["Plokko!"]),
+            ("the new-game button", NEW_BUTTON, ["Wirklich?", "Ein neues Spiel anfangen? Ja oder Nein."]),
             ("its Ja", ("confirm", YES_OFFSET), ["Plokko!", "Neues Spiel. Spieler 1 ist dran."]),
             ("player 1: bucket 1,1", bucket(1, 1), ["Spieler 1 füllt Spalte 1, Zeile 1. Spieler 2 ist dran."]),
             ("player 2: bucket 2,1", bucket(2, 1), ["Spieler 2 füllt Spalte 2, Zeile 1. Spieler 1 ist dran."]),
@@ -368,7 +437,58 @@ def play(program):
               "Spieler 1 füllt Spalte 1, Zeile 1. Überlauf: Spieler 2 verliert 1 Eimer."]),
             ("its OK", ("winner", OK_OFFSET["winner"]), ["Plokko!"]),
         ]:
-            step(name, wanted, lambda: click_box(*action) if isinstance(action[0], str) else click_game(action))
+            if action[0] == "point":
+                step(name, wanted, lambda: point_at(main_window(), action[1]))
+            elif action[0] == "point-confirm":
+                step(name, wanted, lambda: point_at(box(), action[1], BOX_WIDTH["confirm"]))
+            else:
+                step(name, wanted, lambda: click_box(*action) if isinstance(action[0], str) else click_game(action))
+
+        # A game through flat review and Orca's click command alone: no click
+        # on the board. Each box's button is clicked over a bucket, which the
+        # command's second click and its press action must not reach.
+        leaked = ["Das Spiel ist aus.", "gehört", "füllt"]
+        step("flat review", ["Entering flat review."], lambda: key("KP_Subtract"))
+        review("down to the line of the new-game button", "KP_Page_Up", ["Neues Spiel"])
+        review("along it to the new-game button", "KP_Right", ["Neues"])
+        step("the click command on it", ["Wirklich?", "Ein neues Spiel anfangen? Ja oder Nein."],
+             lambda: key("KP_Divide"), unwanted=leaked)
+        step("flat review in the box", ["Entering flat review."], lambda: key("KP_Subtract"))
+        review("down to Ja and Nein", "KP_Page_Up", ["Ja"])
+        review("along to Nein", "KP_Right", ["Nein"])
+        step("the click command on Nein, over bucket 4,4 of the finished game", ["Plokko!"],
+             lambda: key("KP_Divide"), unwanted=leaked)
+        step("flat review", ["Entering flat review."], lambda: key("KP_Subtract"))
+        review("down to the line of the new-game button", "KP_Page_Up", ["Neues Spiel"])
+        review("along it to the new-game button", "KP_Right", ["Neues"])
+        step("the click command on it", ["Wirklich?"], lambda: key("KP_Divide"), unwanted=leaked)
+        step("flat review in the box", ["Entering flat review."], lambda: key("KP_Subtract"))
+        review("down to Ja and Nein", "KP_Page_Up", ["Ja"])
+        step("the click command on Ja, over bucket 3,4", ["Neues Spiel. Spieler 1 ist dran."],
+             lambda: key("KP_Divide"), unwanted=leaked[:2] + ["Spalte 3, Zeile 4"],
+             braille=["Neues Spiel. Spieler 1 ist dran."])
+        step("flat review", ["Entering flat review."], lambda: key("KP_Subtract"))
+        review("down to the board's first row", "KP_Page_Up", ["Spalte 1, Zeile 1: leer"])
+        moves = "Spieler 1 füllt Spalte 1, Zeile 1. Spieler 2 ist dran."
+        step("player 1: the click command on bucket 1,1", [moves], lambda: key("KP_Divide"),
+             unwanted=["gehört"], braille=[moves])
+        review("along the row to bucket 2,1", "KP_Right", ["2,"])
+        moves = "Spieler 2 füllt Spalte 2, Zeile 1. Spieler 1 ist dran."
+        step("player 2: the click command on bucket 2,1", [moves], lambda: key("KP_Divide"),
+             unwanted=["gehört"], braille=[moves])
+        review("back to bucket 1,1", "KP_Left", ["1,"])
+        step("player 1: the click command on bucket 1,1, which overflows and wins",
+             ["Spieler 1 hat gewonnen!", "Spieler 1 füllt Spalte 1, Zeile 1. Überlauf: Spieler 2 verliert 1 Eimer."],
+             lambda: key("KP_Divide"), unwanted=["gehört"])
+        step("flat review in the winner box", ["Entering flat review."], lambda: key("KP_Subtract"))
+        review("down to its OK", "KP_Page_Up", ["OK"])
+        step("the click command on OK", ["Plokko!"], lambda: key("KP_Divide"), unwanted=leaked)
+        step("flat review", ["Entering flat review."], lambda: key("KP_Subtract"))
+        review("the board afterwards: its first row", "KP_Page_Up",
+               ["Spalte 1, Zeile 1: leer, gesperrt", "Spalte 2, Zeile 1: Spieler 1, 2 von 2 Farben, gesperrt"])
+        review("the splash's line: whose turn, and the last move", "KP_Page_Up",
+               ["Wer ist dran?", "Überlauf: Spieler 2 verliert 1 Eimer. Spieler 1 hat gewonnen!"])
+        step("leaving flat review", ["Leaving flat review."], lambda: key("KP_Subtract"))
 
         game.terminate()
         game.wait(timeout=PATIENCE)
