@@ -283,8 +283,9 @@ POINTS = [
 
 
 def reader_scale(game):
-    """How many of the reader's pixels the game's own pixel is: Qt 6.4 tells
-    a reader where things are in the game's pixels, at any scale."""
+    """How many of the reader's pixels the game's own pixel is: as many as
+    the screen's, at any scale (Qt 6.4 itself would tell a reader the game's
+    own pixels; the game converts them)."""
     import pyatspi
     return game.main().queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width / 400
 
@@ -300,6 +301,7 @@ def check_pointing(game):
     scale = reader_scale(game)
     print("(at scale %g, one unit of the reader's coordinates is %g pixels of the screen)" % (SCALE, SCALE / scale),
           flush=True)
+    expect("the reader is told where the window is in the screen's pixels", scale, SCALE)
     wrong = []
     for (x, y), wanted in POINTS:
         found = frame.getAccessibleAtPoint(origin.x + round(x * scale), origin.y + round(y * scale),

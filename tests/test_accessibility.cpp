@@ -17,6 +17,7 @@
 #include "boxanswerer.h"
 #include "gamewindows.h"
 #include "presses.h"
+#include "statusline.h"
 
 namespace {
 
@@ -199,6 +200,37 @@ private slots:
         press(form->Image4);
         QCOMPARE(yes, std::optional<bool>(true));
         QCOMPARE(form->bucket(3, 3).inhalt, 0); // a new game
+    }
+
+    // The last move's sentence lies below the splash, where the two splashes
+    // overlap: pointing, by the mouse or by a reader's own hit test, finds
+    // the splash in front; a reader that takes the first object at a point
+    // (Orca's mouse review) or reviews the window line by line finds the
+    // sentence. It is hidden until there is one: no reader listens here.
+    void lastSentenceLiesBelowTheSplash()
+    {
+        auto *status = form->findChild<StatusLine *>();
+        QVERIFY(status);
+        QVERIFY(form->fl1->geometry().contains(status->geometry()));
+        QVERIFY(form->fl2->geometry().contains(status->geometry()));
+        QAccessibleInterface *line = zugang(status);
+        QCOMPARE(line->role(), QAccessible::StaticText);
+        QVERIFY(line->state().invisible);
+        QAccessibleInterface *window = zugang(form);
+        QCOMPARE(window->indexOfChild(line), 0);
+        const QPoint centre = status->geometry().center();
+        for (const QString &moves : {QString(), QStringLiteral("1,1")}) {
+            play(moves);
+            QWidget *front = form->turnShown() == 1 ? form->fl1 : form->fl2;
+            QCOMPARE(form->childAt(centre), front);
+            // In the reader's coordinates, as it is told the window's.
+            const QRect frame = window->rect();
+            const qreal scale = frame.width() / qreal(form->width());
+            QAccessibleInterface *found = window->childAt(frame.x() + qRound(centre.x() * scale),
+                                                          frame.y() + qRound(centre.y() * scale));
+            QVERIFY(found);
+            QCOMPARE(found->object(), front);
+        }
     }
 
     void boxesSayWhatTheyAsk_data()

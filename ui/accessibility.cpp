@@ -22,6 +22,7 @@
 #include "gamewindows.h"
 #include "moveannouncer.h"
 #include "playername.h"
+#include "readerplacement.h"
 #include "statusline.h"
 
 namespace {
@@ -125,6 +126,13 @@ int splashPlayer(const QWidget &w)
 
 // --- pointing ----------------------------------------------------------------
 
+/// Where a control lies, told in the screen's pixels. The points a reader
+/// asks about come in the same, so pointing compares like with like.
+QRect onScreen(const QAccessibleWidget &control)
+{
+    return forReader(control.QAccessibleWidget::rect(), *static_cast<const QWidget *>(control.object()));
+}
+
 /// The topmost child at a point that the reader may see: children lie in
 /// their stacking order, later ones above, and a covered splash or a picture
 /// that only decorates must not hide the control above or below it.
@@ -182,7 +190,7 @@ public:
             s.invisible = true;
         return s;
     }
-    QRect rect() const override { return decorative() ? QRect() : QAccessibleWidget::rect(); }
+    QRect rect() const override { return decorative() ? QRect() : onScreen(*this); }
     QStringList actionNames() const override
     {
         return clickable(*widget()) ? QStringList{pressAction()} : QStringList{};
@@ -247,6 +255,7 @@ class CounterInterface : public QAccessibleWidget, public QAccessibleValueInterf
 public:
     explicit CounterInterface(NumberLabel *n) : QAccessibleWidget(n, QAccessible::StaticText) {}
 
+    QRect rect() const override { return onScreen(*this); }
     QString text(QAccessible::Text t) const override
     {
         const auto &n = static_cast<const NumberLabel &>(*widget());
@@ -301,6 +310,7 @@ public:
     {
         return t == QAccessible::Name ? static_cast<const StatusLine *>(widget())->sentence() : QString();
     }
+    QRect rect() const override { return onScreen(*this); }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
@@ -316,6 +326,7 @@ class MainWindowInterface : public QAccessibleWidget {
 public:
     explicit MainWindowInterface(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
 
+    QRect rect() const override { return onScreen(*this); }
     QAccessibleInterface *childAt(int x, int y) const override { return topmostAt(*this, x, y); }
 };
 
@@ -325,6 +336,7 @@ class BoxInterface : public QAccessibleWidget {
 public:
     explicit BoxInterface(GameDialog *d) : QAccessibleWidget(d, QAccessible::Dialog) {}
 
+    QRect rect() const override { return onScreen(*this); }
     QString text(QAccessible::Text t) const override
     {
         const auto &box = static_cast<const GameDialog &>(*widget());
