@@ -244,8 +244,8 @@ private slots:
         QTest::newRow("new game, quit, new game: the same box asks each anew")
             << "Image4 Image1 Image4" << QStringList{"Wirklich?", newGame, "Wirklich?", quit, "Wirklich?", newGame};
         QTest::newRow("info") << "Image6"
-                              << QStringList{"Info", "Plokko!  V1.2\nEin Spiel für zwei Spieler\n"
-                                                     "Idee, Programm und Grafik:\ndas Plokko-Team"};
+                              << QStringList{"Info", "Plokko!  V1.2 Ein Spiel für zwei Spieler "
+                                                     "Idee, Programm und Grafik: das Plokko-Team"};
     }
 
     // Each box names itself by its heading and describes itself whole: a

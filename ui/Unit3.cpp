@@ -30,7 +30,7 @@ QString TForm3::message() const
     QStringList lines;
     for (const TextLabel *line : {Label2, Label3, Label4, Label5})
         lines << line->text();
-    return lines.join(QLatin1Char('\n'));
+    return lines.join(QLatin1Char(' '));
 }
 
 void TForm3::Image1Click()
