@@ -256,10 +256,13 @@ private slots:
     {
         QFETCH(QString, buttons);
         QFETCH(QStringList, said);
-        QStringList heard, labels;
+        QStringList heard, labels, titles;
         answerer.answerWith([&](GameDialog &d) {
             QAccessibleInterface *box = zugang(&d);
             heard << box->text(QAccessible::Name) << box->text(QAccessible::Description);
+            // Named so to the window system too, not after the program as the main window is.
+            if (d.windowTitle() != box->text(QAccessible::Name))
+                titles << d.windowTitle();
             for (int i = 0; i < box->childCount(); ++i) {
                 QAccessibleInterface *child = box->child(i);
                 if (child->role() == QAccessible::StaticText && child->text(QAccessible::Name) != box->text(QAccessible::Name))
@@ -274,6 +277,7 @@ private slots:
         QCOMPARE(heard, said);
         // The heading may stay a label: a reader has it as the box's name.
         QCOMPARE(labels, QStringList{});
+        QCOMPARE(titles, QStringList{});
     }
 
     // A screen reader's click command as Orca sends it from flat review: a
