@@ -283,8 +283,9 @@ POINTS = [
 
 
 def reader_scale(game):
-    """How many of the reader's pixels the game's own pixel is: Qt 6.4 tells
-    a reader where things are in the game's pixels, at any scale."""
+    """How many of the reader's pixels the game's own pixel is: as many as
+    the screen's, at any scale (Qt 6.4 itself would tell a reader the game's
+    own pixels; the game converts them)."""
     import pyatspi
     return game.main().queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width / 400
 
@@ -300,6 +301,7 @@ def check_pointing(game):
     scale = reader_scale(game)
     print("(at scale %g, one unit of the reader's coordinates is %g pixels of the screen)" % (SCALE, SCALE / scale),
           flush=True)
+    expect("the reader is told where the window is in the screen's pixels", scale, SCALE)
     wrong = []
     for (x, y), wanted in POINTS:
         found = frame.getAccessibleAtPoint(origin.x + round(x * scale), origin.y + round(y * scale),
@@ -308,6 +310,13 @@ def check_pointing(game):
         if (name is None) != (wanted is None) or (name is not None and not name.startswith(wanted)):
             wrong.append("at %d, %d: %r, expected %r" % (x, y, name, wanted))
     check("pointing at %d points finds the control there, and nothing where none is" % len(POINTS), wrong)
+
+
+def status_line(game):
+    """The last move's sentence where a reader finds it again, over the splash."""
+    main = game.main()
+    return [c.name for c in (main.getChildAtIndex(i) for i in range(main.childCount))
+            if c is not None and role(c) == "label" and not c.name.startswith("Anzahl ") and "showing" in states(c)]
 
 
 def board_names(game):
@@ -341,7 +350,10 @@ class Events:
         if event.type.startswith("object:announcement"):
             self.said.append(str(event.any_data))
         elif event.type.startswith("object:state-changed:showing") and event.detail1 and notification:
-            self.said.append(name)
+            # Orca 43 speaks the notification's name and labels, and keeps and
+            # shows in braille its labels alone: the sentence is its one label.
+            labels = [c.name for c in event.source if c is not None and role(c) == "label"]
+            self.said.append(" ".join([name] + labels) if name else " ".join(labels))
 
     def take(self):
         seen, self.seen = self.seen, []
@@ -441,6 +453,8 @@ def run(program, screen_display):
                           for k, n in seen) else "no value change of the counter",
             ] if w])
         hears("the move is told in one sentence", ["Spieler 1 füllt Spalte 3, Zeile 3. Spieler 2 ist dran."])
+        expect("the sentence stays over the splash", status_line(game),
+               ["Spieler 1 füllt Spalte 3, Zeile 3. Spieler 2 ist dran."])
         after = Screen(screen_display)
         crimson = new_disc(before, after, CRIMSON)
         check("the screen shows a new crimson disc, a one-unit bucket's", [] if crimson and 12 * SCALE <= crimson[1] <= 18 * SCALE
@@ -450,6 +464,8 @@ def run(program, screen_display):
         before = after
         press(b33)  # player 1's bucket, player 2 to move
         hears("the refused press says why", ["Dieser Eimer gehört Spieler 1."])
+        expect("the last move's sentence stays, not the refusal's", status_line(game),
+               ["Spieler 1 füllt Spalte 3, Zeile 3. Spieler 2 ist dran."])
         b11 = game.bucket(1, 1)
         press(b11)
         hears("player 2's move is told", ["Spieler 2 füllt Spalte 1, Zeile 1. Spieler 1 ist dran."])

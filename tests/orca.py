@@ -23,11 +23,14 @@ Pitfalls this avoids:
 - Orca 43 acts on SIGTERM only at its next event: a harmless key follows it.
 - Without a sound sink, speech could hang Orca: PulseAudio gets a null sink.
 
-Usage: orca.py --desktop x11 DESKTOP_RUNNER PROGRAM
+Scaled (--scale), it checks what Orca's mouse review finds on a new board.
+
+Usage: orca.py --desktop x11 [--scale S] DESKTOP_RUNNER PROGRAM
        (runs itself as: orca.py PROGRAM, on the desktop that the harness's runner sets up)
 """
 
 import fcntl
+import json
 import os
 import pwd
 import re
@@ -58,11 +61,30 @@ REQUIRED = [
 
 # The game's layout in its own pixels (scale 1): a bucket's centre and the buttons.
 BOARD_ORIGIN, PITCH = 96, 41
-HELP_BUTTON, NEW_BUTTON = (28, 184), (58, 214)
-OK_OFFSET = {"help": (204, 260), "winner": (84, 100)}  # the OK picture's centre in its box
-YES_OFFSET = (41, 49)  # "Ja" in the confirmation box
-BOX_WIDTH = {"help": 408, "winner": 163, "confirm": 154}
-SCALE = 1  # the game's, on this desktop
+HELP_BUTTON, NEW_BUTTON, INFO_BUTTON, QUIT_BUTTON = (28, 184), (58, 214), (28, 214), (58, 184)
+SPLASH = (200, 357)  # where the two turn splashes overlap
+OK_OFFSET = {"help": (204, 260), "winner": (84, 100), "info": (156, 156)}  # the OK picture's centre in its box
+YES_OFFSET, NO_OFFSET = (41, 49), (106, 49)  # "Ja" and "Nein" in the confirmation box
+BOX_WIDTH = {"help": 408, "winner": 163, "confirm": 154, "info": 298}
+# Orca's settings where it checks pointing: mouse review on. (It speaks as
+# the pointer moves to a click too, and Orca 43 then drops the box the click
+# opens as not in the active window: so only there.)
+MOUSE_REVIEW_SETTINGS = {
+    "general": {"enableMouseReview": True},
+    "pronunciations": {},
+    "keybindings": {},
+    "profiles": {"default": {"profile": ["Default", "default"], "pronunciations": {}, "keybindings": {},
+                             "enableMouseReview": True}},
+}
+SCALE = float(os.environ.get("QT_SCALE_FACTOR") or 1)  # the game's, as the harness's runner sets it
+# What Orca's mouse review finds on a new board: the point in the game's own
+# pixels at scale 1, and the name.
+POINTS = ([(bucket_at, "Spalte %d, Zeile %d: leer" % sz) for sz, bucket_at in
+           (((s, z), (96 + 41 * (s - 1), 96 + 41 * (z - 1))) for z in range(1, 7) for s in range(1, 7))]
+          + [((58, 184), "Beenden"), ((28, 184), "Hilfe"), ((58, 214), "Neues Spiel"), ((28, 214), "Info"),
+             ((131, 345), "Anzahl Eimer von Spieler 1: 0"), ((131, 369), "Anzahl Farben von Spieler 1: 0"),
+             ((268, 345), "Anzahl Eimer von Spieler 2: 0"), ((268, 369), "Anzahl Farben von Spieler 2: 0"),
+             (SPLASH, "Neues Spiel. Spieler 1 ist dran.")])
 
 
 
@@ -126,6 +148,8 @@ class Session:
         # Where the game is built with sanitizers, they report as they do everywhere.
         self.env.update({k: v for k, v in os.environ.items()
                          if k in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "LD_PRELOAD")})
+        # The game's scale, as the harness's runner sets it.
+        self.env.update({k: v for k, v in os.environ.items() if k == "QT_SCALE_FACTOR"})
 
     def start(self, name, argv):
         """Starts a program of the session; what it prints is kept for a failure."""
@@ -166,16 +190,19 @@ def wait_until(condition, patience=PATIENCE):
 
 
 class Speech:
-    """The SPEECH OUTPUT lines of Orca's debug output, as they come."""
+    """The SPEECH OUTPUT lines of Orca's debug output, as they come, and the
+    lines it shows in braille (BRAILLE LINE)."""
 
-    LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'( |$|None|\{)")
+    LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'( |$|None|\{|\[)")
+    BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'$")
     # What tells why Orca said nothing: windows it saw, and events it let go.
-    WHY = re.compile(r"OBJECT EVENT: window|Ignoring|DELUGE|FLOOD|Not for active")
+    WHY = re.compile(r"OBJECT EVENT: window|Ignoring|DELUGE|FLOOD|Not for active|MOUSE REVIEW: (Window|Object) at|EVENT SYNTHESIZER")
 
     def __init__(self, path):
         self.path = path
         self.offset = 0
         self.said = []  # (time, utterance)
+        self.braille = []  # lines shown
         self.why = []  # (len(said) then, line)
         self.partial = b""
 
@@ -193,18 +220,25 @@ class Speech:
         for line in lines:
             text = line.decode("utf-8", "replace").replace("\r", "")
             m = self.LINE.search(text)
+            b = self.BRAILLE.search(text)
             if m:
                 self.said.append((time.monotonic(), m.group(1)))
+            elif b:
+                self.braille.append(b.group(1))
             elif self.WHY.search(text):
                 self.why.append((len(self.said), text.strip()[:200]))
 
     def since(self, mark):
         self.read()
-        return [u for _, u in self.said[mark:]]
+        return [u for _, u in self.said[mark[0]:]]
 
     def mark(self):
         self.read()
-        return len(self.said)
+        return len(self.said), len(self.braille)
+
+    def braille_since(self, mark):
+        self.read()
+        return self.braille[mark[1]:]
 
     def step(self, mark, wanted):
         """What Orca says from `mark` on: waits until every one of `wanted`
@@ -217,7 +251,7 @@ class Speech:
         last = None
         while True:
             self.read()
-            newest = self.said[-1][0] if len(self.said) > mark else None
+            newest = self.said[-1][0] if len(self.said) > mark[0] else None
             if newest == last and (newest is None or time.monotonic() - newest > QUIET):
                 break
             last = newest
@@ -244,13 +278,13 @@ def windows():
 
 def main_window():
     """The game's window: the first to appear, and the one still there when a box closes."""
-    found = [w for w in windows() if (w[2], w[3]) == (400 * SCALE, 400 * SCALE)]
+    found = [w for w in windows() if (w[2], w[3]) == (round(400 * SCALE),) * 2]
     return found[0] if found else None
 
 
 def box():
     """The box open over the game, if one is."""
-    found = [w for w in windows() if (w[2], w[3]) != (400 * SCALE, 400 * SCALE)]
+    found = [w for w in windows() if (w[2], w[3]) != (round(400 * SCALE),) * 2]
     return found[0] if found else None
 
 
@@ -266,6 +300,28 @@ def click(x, y):
     xdotool("mousedown", "1")
     time.sleep(0.15)
     xdotool("mouseup", "1")
+
+
+def point_at(window, point, design_width=400):
+    """Rests the pointer on a point given in the window's own pixels at scale 1."""
+    if window:
+        scale = window[2] / design_width
+        xdotool("mousemove", window[0] + round(point[0] * scale) - 1, window[1] + round(point[1] * scale))
+        time.sleep(0.1)
+        xdotool("mousemove", window[0] + round(point[0] * scale), window[1] + round(point[1] * scale))
+
+
+def key(name, orca_modifier=False):
+    """One of Orca's own commands, from the keypad (Num Lock off, as it
+    starts), with Orca's own modifier (the keypad's Insert) held or not."""
+    if orca_modifier:
+        xdotool("keydown", "KP_Insert")
+        time.sleep(0.1)
+        xdotool("key", name)
+        time.sleep(0.1)
+        xdotool("keyup", "KP_Insert")
+    else:
+        xdotool("key", name)
 
 
 def click_in(window, point, design_width=400):
@@ -293,6 +349,20 @@ def bucket(s, z):
 # --- the run -------------------------------------------------------------------
 
 
+def finish(game, orca, steps):
+    """Ends the game, then Orca."""
+    game.terminate()
+    game.wait(timeout=PATIENCE)
+    scriptchecks.signal_children_of(orca, signal.SIGTERM)  # Orca, under script
+    time.sleep(0.3)
+    xdotool("key", "shift")  # Orca 43 acts on SIGTERM only at its next event
+    try:
+        orca.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        check("Orca ends on SIGTERM", ["it still runs"])
+    return steps
+
+
 def play(program):
     scriptchecks.adopt_orphans()
     root = tempfile.mkdtemp(prefix="plokko-orca-")
@@ -307,6 +377,10 @@ def play(program):
         session.own(log)
         prefs = os.path.join(root, "orca-settings")
         os.mkdir(prefs)
+        if SCALE != 1:
+            with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
+                json.dump(MOUSE_REVIEW_SETTINGS, f)
+            session.own(os.path.join(prefs, "user-settings.conf"))
         session.own(prefs)
 
         session.start("dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -332,23 +406,60 @@ def play(program):
         orca = session.start("orca", ["script", "--quiet", "--flush", "--return", "--command",
                                       "orca --user-prefs %s --debug-file /dev/tty" % prefs, log])
 
-        def step(name, wanted, action=None):
+        def step(name, wanted, action=None, unwanted=(), braille=()):
+            """What Orca says after `action`: every one of `wanted`, none of
+            `unwanted`; and the braille lines it shows `braille`."""
             mark = speech.mark()
             if action:
                 action()
             ok, said = speech.step(mark, wanted)
+            shown = speech.braille_since(mark)
+            steps.append((name, said))
+            text = " ".join(said)
+            wrong = [] if ok else ["it said %r" % said] + [line for n, line in speech.why if n >= mark[0]][-20:]
+            wrong += ["it also said %r: %r" % (u, said) for u in unwanted if u in text]
+            wrong += ["no braille line shows %r; shown: %r" % (b, shown[-6:]) for b in braille
+                      if not any(b in line for line in shown)]
+            check("%s: Orca says %s" % (name, " / ".join(repr(w) for w in wanted))
+                  + (", and not %s" % " / ".join(repr(u) for u in unwanted) if unwanted else "")
+                  + (", and shows %s in braille" % " / ".join(repr(b) for b in braille) if braille else ""), wrong)
+            return not wrong
+
+        def review(name, command, wanted, limit=14):
+            """Presses one of flat review's keys until Orca has said every one of `wanted`."""
+            mark = speech.mark()
+            for _ in range(limit):
+                before = speech.mark()
+                key(command)
+                wait_until(lambda: len(speech.since(before)) > 0, 5)
+                speech.step(before, [])
+                if all(w in " ".join(speech.since(mark)) for w in wanted):
+                    break
+            said = speech.since(mark)
             steps.append((name, said))
             check("%s: Orca says %s" % (name, " / ".join(repr(w) for w in wanted)),
-                  [] if ok else ["it said %r" % said] + [line for n, line in speech.why if n >= mark][-20:])
-            return ok
+                  [] if all(w in " ".join(said) for w in wanted) else ["it said %r" % said])
 
         if not step("Orca starts", ["Screen reader on."]):
             return steps
         game = session.start("game", [game_copy])
-        step("the game starts", ["Plokko!"], lambda: wait_until(lambda: main_window() is not None))
+        step("the game starts: whose turn it is", ["Plokko!", "Neues Spiel. Spieler 1 ist dran."],
+             lambda: wait_until(lambda: main_window() is not None), braille=["Neues Spiel. Spieler 1 ist dran."])
         if not main_window():
             check("the game's window is on screen", ["no 400 x 400 window named Plokko!"])
             return steps
+        if SCALE != 1:
+            # Scaled, what pointing finds: every bucket, button and counter,
+            # the last sentence over the splash, and a box's buttons over the board.
+            for point, name in POINTS:
+                step("pointing at %s" % name.split(":")[0], [name], lambda: point_at(main_window(), point))
+            click_game(NEW_BUTTON)
+            wait_until(lambda: box() is not None)
+            for point, name in [(NO_OFFSET, "Nein"), (YES_OFFSET, "Ja")]:
+                step("pointing at %s in the box over the board" % name, [name],
+                     lambda: point_at(box(), point, BOX_WIDTH["confirm"]), unwanted=["Spalte"])
+            step("its Nein", ["Plokko!"], lambda: click_box("confirm", NO_OFFSET))
+            return finish(game, orca, steps)
         for name, action, wanted in [
             ("player 1: bucket 1,1", bucket(1, 1), ["Spieler 1 füllt Spalte 1, Zeile 1. Spieler 2 ist dran."]),
             ("player 2: bucket 6,6", bucket(6, 6), ["Spieler 2 füllt Spalte 6, Zeile 6. Spieler 1 ist dran."]),
@@ -359,7 +470,12 @@ def play(program):
              ["So funktioniert das Spiel", "Die zwei Spieler müssen abwechselnd die Farbeimer füllen",
               "keine Eimer mehr existieren, hat er gewonnen."]),
             ("its OK", ("help", OK_OFFSET["help"]), ["Plokko!"]),
-            ("the new-game button", NEW_BUTTON, ["Wirklich?"]),
+            ("the info button", INFO_BUTTON,
+             ["Info", "Plokko!  V1.2", "Ein Spiel für zwei Spieler", "Idee, Programm und Grafik:", "das Plokko-Team"]),
+            ("its OK", ("info", OK_OFFSET["info"]), ["Plokko!"]),
+            ("the quit button", QUIT_BUTTON, ["Wirklich?", "Das Spiel beenden? Ja oder Nein."]),
+            ("its Nein", ("confirm", NO_OFFSET), ["Plokko!"]),
+            ("the new-game button", NEW_BUTTON, ["Wirklich?", "Ein neues Spiel anfangen? Ja oder Nein."]),
             ("its Ja", ("confirm", YES_OFFSET), ["Plokko!", "Neues Spiel. Spieler 1 ist dran."]),
             ("player 1: bucket 1,1", bucket(1, 1), ["Spieler 1 füllt Spalte 1, Zeile 1. Spieler 2 ist dran."]),
             ("player 2: bucket 2,1", bucket(2, 1), ["Spieler 2 füllt Spalte 2, Zeile 1. Spieler 1 ist dran."]),
@@ -370,16 +486,64 @@ def play(program):
         ]:
             step(name, wanted, lambda: click_box(*action) if isinstance(action[0], str) else click_game(action))
 
-        game.terminate()
-        game.wait(timeout=PATIENCE)
-        scriptchecks.signal_children_of(orca, signal.SIGTERM)  # Orca, under script
-        time.sleep(0.3)
-        xdotool("key", "shift")  # Orca 43 acts on SIGTERM only at its next event
-        try:
-            orca.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            check("Orca ends on SIGTERM", ["it still runs"])
-        return steps
+        # A game through flat review and Orca's click command alone: no click
+        # on the board. Each box's button is clicked over a bucket, which the
+        # command's second click and its press action must not reach.
+        # Only with PLOKKO_ORCA_FLAT_REVIEW set: Qt 6.4 under openbox now and
+        # then tells a reader the main window lies at 0, 0 of the screen, and
+        # Orca's click command then clicks beside the game.
+        if not os.environ.get("PLOKKO_ORCA_FLAT_REVIEW"):
+            return finish(game, orca, steps)
+        leaked = ["Das Spiel ist aus.", "gehört", "füllt"]
+        step("flat review", ["Entering flat review."], lambda: key("KP_Subtract"))
+        step("to the top", ["Plokko!"], lambda: key("KP_Home", orca_modifier=True))
+        review("down to the line of the new-game button", "KP_Page_Up", ["Neues Spiel"])
+        review("along it to the new-game button", "KP_Right", ["Neues"])
+        step("the click command on it", ["Wirklich?", "Ein neues Spiel anfangen? Ja oder Nein."],
+             lambda: key("KP_Divide"), unwanted=leaked)
+        step("flat review in the box", ["Entering flat review."], lambda: key("KP_Subtract"))
+        step("to the top", [], lambda: key("KP_Home", orca_modifier=True))
+        review("down to Ja and Nein", "KP_Page_Up", ["Ja"])
+        review("along to Nein", "KP_Right", ["Nein"])
+        step("the click command on Nein, over bucket 4,4 of the finished game", ["Plokko!"],
+             lambda: key("KP_Divide"), unwanted=leaked)
+        step("flat review", ["Entering flat review."], lambda: key("KP_Subtract"))
+        step("to the top", ["Plokko!"], lambda: key("KP_Home", orca_modifier=True))
+        review("down to the line of the new-game button", "KP_Page_Up", ["Neues Spiel"])
+        review("along it to the new-game button", "KP_Right", ["Neues"])
+        step("the click command on it", ["Wirklich?"], lambda: key("KP_Divide"), unwanted=leaked)
+        step("flat review in the box", ["Entering flat review."], lambda: key("KP_Subtract"))
+        step("to the top", [], lambda: key("KP_Home", orca_modifier=True))
+        review("down to Ja and Nein", "KP_Page_Up", ["Ja"])
+        step("the click command on Ja, over bucket 3,4", ["Neues Spiel. Spieler 1 ist dran."],
+             lambda: key("KP_Divide"), unwanted=leaked,
+             braille=["Neues Spiel. Spieler 1 ist dran."])
+        step("flat review", ["Entering flat review."], lambda: key("KP_Subtract"))
+        step("to the top", ["Plokko!"], lambda: key("KP_Home", orca_modifier=True))
+        review("down to the board's first row", "KP_Page_Up", ["Spalte 1, Zeile 1: leer"])
+        moves = "Spieler 1 füllt Spalte 1, Zeile 1. Spieler 2 ist dran."
+        step("player 1: the click command on bucket 1,1", [moves], lambda: key("KP_Divide"),
+             unwanted=["gehört"], braille=[moves])
+        review("along the row to bucket 2,1", "KP_Right", ["2,"])
+        moves = "Spieler 2 füllt Spalte 2, Zeile 1. Spieler 1 ist dran."
+        step("player 2: the click command on bucket 2,1", [moves], lambda: key("KP_Divide"),
+             unwanted=["gehört"], braille=[moves])
+        review("back to bucket 1,1", "KP_Left", ["1,"])
+        step("player 1: the click command on bucket 1,1, which overflows and wins",
+             ["Spieler 1 hat gewonnen!", "Spieler 1 füllt Spalte 1, Zeile 1. Überlauf: Spieler 2 verliert 1 Eimer."],
+             lambda: key("KP_Divide"), unwanted=["gehört"])
+        step("flat review in the winner box", ["Entering flat review."], lambda: key("KP_Subtract"))
+        step("to the top", [], lambda: key("KP_Home", orca_modifier=True))
+        review("down to its OK", "KP_Page_Up", ["OK"])
+        step("the click command on OK", ["Plokko!"], lambda: key("KP_Divide"), unwanted=leaked)
+        step("flat review", ["Entering flat review."], lambda: key("KP_Subtract"))
+        step("to the top", ["Plokko!"], lambda: key("KP_Home", orca_modifier=True))
+        review("the board afterwards: its first row", "KP_Page_Up",
+               ["Spalte 1, Zeile 1: leer, gesperrt", "Spalte 2, Zeile 1: Spieler 1, 2 von 2 Farben, gesperrt"])
+        review("the splash's line: whose turn, and the last move", "KP_Page_Up",
+               ["Wer ist dran?", "Überlauf: Spieler 2 verliert 1 Eimer. Spieler 1 hat gewonnen!"])
+        step("leaving flat review", ["Leaving flat review."], lambda: key("KP_Subtract"))
+        return finish(game, orca, steps)
     finally:
         session.stop()
         if scriptchecks.failures:
@@ -396,6 +560,10 @@ def version():
 
 def main():
     args = sys.argv[1:]
+    scale = []
+    if len(args) == 6 and args[0] == "--desktop" and args[2] == "--scale":
+        scale = args[2:4]
+        del args[2:4]
     if len(args) == 4 and args[0] == "--desktop" and args[1] == "x11":
         desktop, harness, program = args[1:]
         missing = ["%s (%s)" % (exe, package) for exe, package in REQUIRED if not shutil.which(exe)]
@@ -411,7 +579,7 @@ def main():
             if not wait_until(lambda: not any(uid == user and name == "orca" for _, _, uid, name in processes()), 10):
                 print("SKIP: Orca already runs as %s, and would not start a second time" % pwd.getpwuid(user).pw_name)
                 return 77
-            return subprocess.call([harness, "--desktop", desktop, "--run", sys.executable,
+            return subprocess.call([harness, "--desktop", desktop, *scale, "--run", sys.executable,
                                     os.path.abspath(__file__), program])
     if len(args) != 1:
         print(__doc__)

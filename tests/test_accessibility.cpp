@@ -11,12 +11,32 @@
 #include <QtTest>
 
 #include <QAccessible>
+#include <QStyleHints>
 
 #include "accessibility.h"
 #include "boxanswerer.h"
 #include "gamewindows.h"
+#include "presses.h"
+#include "statusline.h"
 
 namespace {
+
+/// Has a widget take its time to hide.
+class SlowHide : public QObject {
+public:
+    explicit SlowHide(std::function<void()> wait) : wait(std::move(wait)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            wait();
+        return false;
+    }
+
+private:
+    std::function<void()> wait;
+};
 
 QAccessibleInterface *zugang(QObject *o)
 {
@@ -53,6 +73,14 @@ class TestAccessibility : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The game's descriptions from the first windows on: Qt keeps its own
+        // of a control described before them, which a reader's start renews.
+        GameWindows first;
+        installAccessibility(first);
+    }
+
     void init()
     {
         windows = std::make_unique<GameWindows>();
@@ -172,6 +200,187 @@ private slots:
         press(form->Image4);
         QCOMPARE(yes, std::optional<bool>(true));
         QCOMPARE(form->bucket(3, 3).inhalt, 0); // a new game
+    }
+
+    // The last move's sentence lies below the splash, where the two splashes
+    // overlap: pointing, by the mouse or by a reader's own hit test, finds
+    // the splash in front; a reader that takes the first object at a point
+    // (Orca's mouse review) or reviews the window line by line finds the
+    // sentence. It is hidden until there is one: no reader listens here.
+    void lastSentenceLiesBelowTheSplash()
+    {
+        auto *status = form->findChild<StatusLine *>();
+        QVERIFY(status);
+        QVERIFY(form->fl1->geometry().contains(status->geometry()));
+        QVERIFY(form->fl2->geometry().contains(status->geometry()));
+        QAccessibleInterface *line = zugang(status);
+        QCOMPARE(line->role(), QAccessible::StaticText);
+        QVERIFY(line->state().invisible);
+        QAccessibleInterface *window = zugang(form);
+        QCOMPARE(window->indexOfChild(line), 0);
+        const QPoint centre = status->geometry().center();
+        for (const QString &moves : {QString(), QStringLiteral("1,1")}) {
+            play(moves);
+            QWidget *front = form->turnShown() == 1 ? form->fl1 : form->fl2;
+            QCOMPARE(form->childAt(centre), front);
+            // In the reader's coordinates, as it is told the window's.
+            const QRect frame = window->rect();
+            const qreal scale = frame.width() / qreal(form->width());
+            QAccessibleInterface *found = window->childAt(frame.x() + qRound(centre.x() * scale),
+                                                          frame.y() + qRound(centre.y() * scale));
+            QVERIFY(found);
+            QCOMPARE(found->object(), front);
+        }
+    }
+
+    void boxesSayWhatTheyAsk_data()
+    {
+        QTest::addColumn<QString>("buttons"); // on the main window, pressed in turn
+        QTest::addColumn<QStringList>("said"); // each box's name and description, in turn
+
+        const QString newGame = "Ein neues Spiel anfangen? Ja oder Nein.", quit = "Das Spiel beenden? Ja oder Nein.";
+        QTest::newRow("new game") << "Image4" << QStringList{"Wirklich?", newGame};
+        QTest::newRow("quit") << "Image1" << QStringList{"Wirklich?", quit};
+        QTest::newRow("new game, quit, new game: the same box asks each anew")
+            << "Image4 Image1 Image4" << QStringList{"Wirklich?", newGame, "Wirklich?", quit, "Wirklich?", newGame};
+        QTest::newRow("info") << "Image6"
+                              << QStringList{"Info", "Plokko!  V1.2 Ein Spiel für zwei Spieler "
+                                                     "Idee, Programm und Grafik: das Plokko-Team"};
+    }
+
+    // Each box names itself by its heading and describes itself whole: a
+    // reader reads a box by its description only where no line of three
+    // words or more stands beside it, so the lines it carries are
+    // paragraphs of the box, not labels.
+    void boxesSayWhatTheyAsk()
+    {
+        QFETCH(QString, buttons);
+        QFETCH(QStringList, said);
+        QStringList heard, labels, titles;
+        answerer.answerWith([&](GameDialog &d) {
+            QAccessibleInterface *box = zugang(&d);
+            heard << box->text(QAccessible::Name) << box->text(QAccessible::Description);
+            // Named so to the window system too, not after the program as the main window is.
+            if (d.windowTitle() != box->text(QAccessible::Name))
+                titles << d.windowTitle();
+            for (int i = 0; i < box->childCount(); ++i) {
+                QAccessibleInterface *child = box->child(i);
+                if (child->role() == QAccessible::StaticText && child->text(QAccessible::Name) != box->text(QAccessible::Name))
+                    labels << child->text(QAccessible::Name);
+            }
+            answerBox(d, DialogResult::No);
+        });
+        const std::map<QString, Picture *> onForm{
+            {"Image1", form->Image1}, {"Image2", form->Image2}, {"Image4", form->Image4}, {"Image6", form->Image6}};
+        for (const QString &button : buttons.split(QLatin1Char(' ')))
+            press(onForm.at(button));
+        QCOMPARE(heard, said);
+        // The heading may stay a label: a reader has it as the box's name.
+        QCOMPARE(labels, QStringList{});
+        QCOMPARE(titles, QStringList{});
+    }
+
+    // A screen reader's click command as Orca sends it from flat review: a
+    // click 1 pixel left of the control's centre (its review point), another
+    // at its centre when it doubts the first reached the game, then the
+    // control's press action. A player's own double click and clicks the
+    // double-click time apart are shown beside them. Tokens: "left" and
+    // "centre" click, "press" presses the action, "later" waits out the
+    // double-click time. The bucket is 3,3 on a new board; Nein lies over
+    // bucket 4,4, in the confirmation before a new game.
+    void clickCommandCountsOnce_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<bool>("slow"); // the move or the box's closing takes longer than the double-click time
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("refusals");
+
+        QTest::newRow("bucket: the click command") << "bucket" << "left centre press" << false << 1 << 0;
+        QTest::newRow("bucket: the click command, on a slow move") << "bucket" << "left centre press" << true << 1 << 0;
+        QTest::newRow("bucket: one click") << "bucket" << "left" << false << 1 << 0;
+        QTest::newRow("bucket: the press action alone") << "bucket" << "press" << false << 1 << 0;
+        QTest::newRow("bucket: a double click") << "bucket" << "centre centre" << false << 1 << 0;
+        QTest::newRow("bucket: the press action, then a click") << "bucket" << "press centre" << false << 1 << 0;
+        QTest::newRow("bucket: two clicks, the double-click time apart")
+            << "bucket" << "centre later centre" << false << 1 << 1;
+        QTest::newRow("bucket: a click, the press action the double-click time later")
+            << "bucket" << "centre later press" << false << 1 << 1;
+        QTest::newRow("bucket: the press action, a click the double-click time later")
+            << "bucket" << "press later centre" << false << 1 << 1;
+        QTest::newRow("bucket: the press action twice") << "bucket" << "press press" << false << 1 << 1;
+        QTest::newRow("Nein: the click command") << "Nein" << "left centre press" << false << 0 << 0;
+        QTest::newRow("Nein: the click command, on a slow box") << "Nein" << "left centre press" << true << 0 << 0;
+        QTest::newRow("Nein: a double click") << "Nein" << "centre centre" << false << 0 << 0;
+        QTest::newRow("Nein: the press action, then a click") << "Nein" << "press centre" << false << 0 << 0;
+        QTest::newRow("Nein, then a click on the bucket the double-click time later")
+            << "Nein" << "centre later centre" << false << 1 << 0;
+    }
+
+    void clickCommandCountsOnce()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, sent);
+        QFETCH(bool, slow);
+        QFETCH(int, moves);
+        QFETCH(int, refusals);
+        answerer.stop();
+        const int doubleClickTime = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        int refused = 0;
+        connect(form, &TForm1::clickRefused, form, [&] { ++refused; });
+        const auto takeLong = [&] { QTest::qSleep(doubleClickTime + 200); };
+        SlowHide slowHide(takeLong);
+        if (slow) {
+            connect(form, &TForm1::moveShown, form, takeLong);
+            windows->form4.installEventFilter(&slowHide);
+        }
+
+        QTest::qWait(doubleClickTime + 100); // no double click with the row before
+        Presses presses;
+        presses.paced = true;
+        const auto send = [&](QWidget &control) {
+            // As Orca reckons them from the control's extents.
+            const QRect r(control.mapToGlobal(QPoint()), control.size());
+            const QPointF centre(r.x() + r.width() / 2, r.y() + r.height() / 2);
+            for (const QString &token : sent.split(QLatin1Char(' '))) {
+                if (token == QLatin1String("press")) {
+                    press(&control);
+                } else if (token == QLatin1String("later")) {
+                    QTest::qWait(doubleClickTime + 100);
+                } else {
+                    const QPointF at = token == QLatin1String("left") ? centre - QPointF(1, 0) : centre;
+                    QWidget *window = form4IsOver(at) ? static_cast<QWidget *>(&windows->form4) : form;
+                    presses.clickAt(window, at, 30);
+                }
+            }
+        };
+
+        if (target == QLatin1String("bucket")) {
+            send(form->bucket(3, 3));
+        } else {
+            TForm4 &box = windows->form4;
+            bool opened = false;
+            QTimer::singleShot(0, &box, [&] {
+                opened = box.isVisible();
+                const QPointF over = centreOf(&form->bucket(4, 4));
+                box.move(box.pos() + (over - centreOf(box.Label3)).toPoint());
+                send(*box.Label3);
+                box.close(); // so a failure cannot hang here
+            });
+            presses.clickAt(form, centreOf(form->Image4), 5000);
+            QVERIFY(opened);
+            QVERIFY(box.isHidden());
+            QCOMPARE(form->bucket(4, 4).inhalt, moves);
+        }
+        QCOMPARE(zuege, moves);
+        QCOMPARE(refused, refusals);
+    }
+
+private:
+    bool form4IsOver(QPointF global) const
+    {
+        const TForm4 &box = windows->form4;
+        return box.isVisible() && box.geometry().contains(global.toPoint());
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "boxanswerer.h"
 #include "gamewindows.h"
+#include "presses.h"
 #include "steppedclock.h"
 
 Q_DECLARE_METATYPE(DialogResult)
@@ -43,25 +44,6 @@ GameState state(const TForm1 &form)
         for (int z = 1; z <= felder; ++z)
             g.cells.emplace_back(eimer[s][z]->inhalt, eimer[s][z]->farbe);
     return g;
-}
-
-// Presses go in through the window system with timestamps of their own,
-// so that Qt pairs them into double clicks as it would for a player.
-struct Presses {
-    ulong t = 1000000;
-    void clickAt(QWidget *window, QPointF global, ulong gap)
-    {
-        QWindow *w = window->windowHandle();
-        const QPointF local = global - QPointF(window->geometry().topLeft());
-        qt_handleMouseEvent(w, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
-                            int(t += gap));
-        qt_handleMouseEvent(w, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, int(t += 10));
-    }
-};
-
-QPointF centreOf(const QWidget *control)
-{
-    return QPointF(control->mapToGlobal(control->rect().center()));
 }
 
 } // namespace

@@ -343,13 +343,13 @@ void TForm1::Image6Click()
 
 void TForm1::Image4Click()
 {
-    if (Form4 && Form4->ShowModal() == DialogResult::Yes)
+    if (Form4 && Form4->ask(TForm4::Question::NewGame) == DialogResult::Yes)
         neuesspiel();
 }
 
 void TForm1::Image1Click()
 {
-    if (Form4 && Form4->ShowModal() == DialogResult::Yes)
+    if (Form4 && Form4->ask(TForm4::Question::Quit) == DialogResult::Yes)
         close();
 }
 

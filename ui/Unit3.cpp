@@ -25,6 +25,14 @@ TForm3::TForm3(QWidget *parent) : GameDialog(parent)
     connect(Image1, &Picture::clicked, this, &TForm3::Image1Click);
 }
 
+QString TForm3::message() const
+{
+    QStringList lines;
+    for (const TextLabel *line : {Label2, Label3, Label4, Label5})
+        lines << line->text();
+    return lines.join(QLatin1Char(' '));
+}
+
 void TForm3::Image1Click()
 {
     finish(DialogResult::Ok);

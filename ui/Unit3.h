@@ -23,6 +23,8 @@ public:
     void Image1Click();
 
     QString heading() const override { return Label1->text(); }
+    /// Every line below the heading.
+    QString message() const override;
 };
 
 extern TForm3 *Form3;

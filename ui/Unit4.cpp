@@ -20,6 +20,19 @@ TForm4::TForm4(QWidget *parent) : GameDialog(parent)
     connect(Label3, &TextLabel::clicked, this, &TForm4::Label3Click);
 }
 
+DialogResult TForm4::ask(Question question)
+{
+    asked = question;
+    return ShowModal();
+}
+
+QString TForm4::message() const
+{
+    const QString what = asked == Question::Quit ? QStringLiteral("Das Spiel beenden?")
+                                                 : QStringLiteral("Ein neues Spiel anfangen?");
+    return what + QLatin1Char(' ') + Label2->text() + QStringLiteral(" oder ") + Label3->text() + QLatin1Char('.');
+}
+
 void TForm4::Label2Click()
 {
     finish(DialogResult::Yes);

@@ -22,6 +22,8 @@
 #include "gamewindows.h"
 #include "moveannouncer.h"
 #include "playername.h"
+#include "readerplacement.h"
+#include "statusline.h"
 
 namespace {
 
@@ -47,11 +49,16 @@ bool reachable(const QWidget &control)
 
 // From the event loop, as a click comes: a box the click opens runs a loop
 // of its own, and the screen reader's request must not wait until it closes.
+// A reader's click command clicks with the mouse first and may press the
+// action as well (Orca's does when it doubts its clicks reached the game):
+// right after a click on the same control, the press is that click again.
 template <typename Control> void clickLater(Control *control)
 {
+    if (clickedJustNow(*control))
+        return;
     QTimer::singleShot(0, control, [control] {
         if (reachable(*control))
-            emit control->clicked();
+            clickWithoutMouse(*control, [control] { emit control->clicked(); });
     });
 }
 
@@ -119,6 +126,13 @@ int splashPlayer(const QWidget &w)
 
 // --- pointing ----------------------------------------------------------------
 
+/// Where a control lies, told in the screen's pixels. The points a reader
+/// asks about come in the same, so pointing compares like with like.
+QRect onScreen(const QAccessibleWidget &control)
+{
+    return forReader(control.QAccessibleWidget::rect(), *static_cast<const QWidget *>(control.object()));
+}
+
 /// The topmost child at a point that the reader may see: children lie in
 /// their stacking order, later ones above, and a covered splash or a picture
 /// that only decorates must not hide the control above or below it.
@@ -147,7 +161,11 @@ public:
     {
         if (clickable(*widget()))
             return QAccessible::Button;
-        return qobject_cast<const Picture *>(widget()) ? QAccessible::Graphic : QAccessible::StaticText;
+        if (qobject_cast<const Picture *>(widget()))
+            return QAccessible::Graphic;
+        // A reader reads a box by its labels of three words or more rather
+        // than by its description, and would skip the short lines.
+        return inDescription() ? QAccessible::Paragraph : QAccessible::StaticText;
     }
     QString text(QAccessible::Text t) const override
     {
@@ -172,7 +190,7 @@ public:
             s.invisible = true;
         return s;
     }
-    QRect rect() const override { return decorative() ? QRect() : QAccessibleWidget::rect(); }
+    QRect rect() const override { return decorative() ? QRect() : onScreen(*this); }
     QStringList actionNames() const override
     {
         return clickable(*widget()) ? QStringList{pressAction()} : QStringList{};
@@ -185,6 +203,14 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
+    /// A line of a box's text that the box's description carries.
+    bool inDescription() const
+    {
+        const auto *line = qobject_cast<const QLabel *>(widget());
+        const auto *box = qobject_cast<const GameDialog *>(widget()->window());
+        return line && box && !line->text().isEmpty() && box->message().contains(line->text());
+    }
+
     bool decorative() const
     {
         const auto *p = qobject_cast<const Picture *>(widget());
@@ -229,6 +255,7 @@ class CounterInterface : public QAccessibleWidget, public QAccessibleValueInterf
 public:
     explicit CounterInterface(NumberLabel *n) : QAccessibleWidget(n, QAccessible::StaticText) {}
 
+    QRect rect() const override { return onScreen(*this); }
     QString text(QAccessible::Text t) const override
     {
         const auto &n = static_cast<const NumberLabel &>(*widget());
@@ -272,11 +299,34 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 };
 
+/// The last sentence, over the splash: a text, hidden until there is one.
+/// It lies below the splash, so pointing finds the splash here; a reader
+/// that looks for the first object at a point, not the topmost, finds it.
+class StatusInterface : public QAccessibleWidget {
+public:
+    explicit StatusInterface(StatusLine *s) : QAccessibleWidget(s, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? static_cast<const StatusLine *>(widget())->sentence() : QString();
+    }
+    QRect rect() const override { return onScreen(*this); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.offscreen = false; // the splash above it does not hide it from a reader
+        if (static_cast<const StatusLine *>(widget())->sentence().isEmpty())
+            s.invisible = true;
+        return s;
+    }
+};
+
 /// The main window: pointing finds the control on top.
 class MainWindowInterface : public QAccessibleWidget {
 public:
     explicit MainWindowInterface(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
 
+    QRect rect() const override { return onScreen(*this); }
     QAccessibleInterface *childAt(int x, int y) const override { return topmostAt(*this, x, y); }
 };
 
@@ -286,6 +336,7 @@ class BoxInterface : public QAccessibleWidget {
 public:
     explicit BoxInterface(GameDialog *d) : QAccessibleWidget(d, QAccessible::Dialog) {}
 
+    QRect rect() const override { return onScreen(*this); }
     QString text(QAccessible::Text t) const override
     {
         const auto &box = static_cast<const GameDialog &>(*widget());
@@ -313,6 +364,8 @@ QAccessibleInterface *factory(const QString &, QObject *object)
         iface = new CounterInterface(n);
     else if (qobject_cast<TForm1 *>(w))
         iface = new MainWindowInterface(w);
+    else if (auto *s = qobject_cast<StatusLine *>(w))
+        iface = new StatusInterface(s);
     else if (auto *d = qobject_cast<GameDialog *>(w))
         iface = new BoxInterface(d);
     else if (qobject_cast<Picture *>(w) || qobject_cast<TextLabel *>(w))

@@ -7,11 +7,13 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStyleHints>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "artwork.h"
 
@@ -22,10 +24,26 @@ QColor ausBgr(std::uint32_t bgr)
 
 namespace {
 
+/// A click or a release that the game is done with.
+struct Click {
+    QPointer<const QWidget> control;
+    QPointF global;
+    ulong at = 0; // on the events' clock
+    bool valid = false;
+};
+
 // Every left press the window system delivers to any of the game's windows,
 // to tell the second press of a double click wherever it lands. Qt 6.11
 // pairs presses only within one window, not the press that wins the game
 // with one on the winner box's OK right under it.
+//
+// A double click is also measured from where the click before it ended:
+// a screen reader's click command (Orca's, in flat review) clicks twice at
+// the same spot and then presses the control's action, each after waiting
+// on the game, so its second click can come well after its first press yet
+// right after the box that the first one closed, or the move it made, is
+// done with. The events' own clock is carried on through that wait by the
+// time that has passed since the last of them came.
 class PressHistory : public QObject {
 public:
     using QObject::QObject;
@@ -42,32 +60,85 @@ public:
     /// Whether the press being delivered is the second of a double click.
     static bool secondPress() { return second; }
 
+    /// The clicks ended so far, to tell whether a click ran another inside it.
+    static quint64 clicksEnded() { return ended; }
+
+    /// A click on `control` at `global` is done with: what it opened has
+    /// closed, what it played is shown. Not if another click ended inside it
+    /// (the box it opened was answered): the point is where that one was.
+    static void clickEnded(const QWidget &control, QPointF global, quint64 endedBefore)
+    {
+        if (ended != endedBefore)
+            return;
+        ++ended;
+        lastClick = {&control, global, eventClock(), true};
+    }
+
+    /// A left release on `control`, a click or not, is done with.
+    static void releaseEnded(const QWidget &control) { lastRelease = {&control, {}, eventClock(), true}; }
+
+    /// Whether a left release on `control` ended within the double-click time.
+    static bool releasedJustNow(const QWidget &control)
+    {
+        return lastRelease.valid && lastRelease.control == &control && withinTime(eventClock(), lastRelease.at);
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Once per press, as the window system hands it to a window.
-        if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) && watched->isWindowType()) {
             const auto *e = static_cast<const QMouseEvent *>(event);
-            if (e->button() == Qt::LeftButton) {
-                const QStyleHints *hints = QGuiApplication::styleHints();
-                const QPointF gap = e->globalPosition() - lastPosition;
-                second = !second && havePress && e->timestamp() - lastTime < ulong(hints->mouseDoubleClickInterval())
-                    && std::max(std::abs(gap.x()), std::abs(gap.y())) <= hints->mouseDoubleClickDistance();
-                havePress = true;
-                lastTime = e->timestamp();
-                lastPosition = e->globalPosition();
-            } else {
-                havePress = second = false;
-            }
+            sinceEvent.start();
+            lastEvent = e->timestamp();
+            if (type == QEvent::MouseButtonPress)
+                judge(*e);
         }
         return false;
     }
 
 private:
+    // Once per press, as the window system hands it to a window.
+    static void judge(const QMouseEvent &e)
+    {
+        const Click after = std::exchange(lastClick, Click{});
+        if (e.button() != Qt::LeftButton) {
+            havePress = second = false;
+            return;
+        }
+        const bool pairsWithPress = havePress && withinTime(e.timestamp(), lastTime) && near(e.globalPosition(), lastPosition);
+        const bool pairsWithClick = after.valid && withinTime(e.timestamp(), after.at) && near(e.globalPosition(), after.global);
+        // A third press pairs with neither: after the second of a double
+        // click, the click before it has been paired already.
+        second = (pairsWithPress && !second) || pairsWithClick;
+        havePress = true;
+        lastTime = e.timestamp();
+        lastPosition = e.globalPosition();
+    }
+
+    static bool withinTime(ulong now, ulong then)
+    {
+        return now >= then && now - then < ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    }
+
+    static bool near(QPointF a, QPointF b)
+    {
+        const QPointF gap = a - b;
+        return std::max(std::abs(gap.x()), std::abs(gap.y())) <= QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    }
+
+    /// Now, on the clock of the window system's events.
+    static ulong eventClock() { return lastEvent + (sinceEvent.isValid() ? ulong(sinceEvent.elapsed()) : 0); }
+
     static inline bool havePress = false;
     static inline bool second = false; // a third press starts afresh
     static inline ulong lastTime = 0;
     static inline QPointF lastPosition;
+    static inline ulong lastEvent = 0;
+    static inline QElapsedTimer sinceEvent;
+    static inline quint64 ended = 0;
+    static inline Click lastClick;
+    static inline Click lastRelease;
 };
 
 } // namespace
@@ -91,13 +162,36 @@ void ClickDetector::press(const QMouseEvent &e)
         armed = !PressHistory::secondPress();
 }
 
-bool ClickDetector::release(const QMouseEvent &e, const QWidget &control)
+void ClickDetector::release(const QMouseEvent &e, const QWidget &control, const std::function<void()> &click)
 {
     if (e.button() != Qt::LeftButton)
-        return false;
-    const bool click = armed && control.rect().contains(e.position().toPoint());
+        return;
+    const bool clicked = armed && control.rect().contains(e.position().toPoint());
     armed = false;
-    return click;
+    QPointer<const QWidget> alive(&control);
+    if (clicked) {
+        const quint64 before = PressHistory::clicksEnded();
+        click();
+        if (alive)
+            PressHistory::clickEnded(control, e.globalPosition(), before);
+    }
+    if (alive)
+        PressHistory::releaseEnded(control);
+}
+
+bool clickedJustNow(const QWidget &control)
+{
+    return PressHistory::releasedJustNow(control);
+}
+
+void clickWithoutMouse(QWidget &control, const std::function<void()> &click)
+{
+    const QPointF centre = control.mapToGlobal(QRectF(control.rect()).center());
+    QPointer<const QWidget> alive(&control);
+    const quint64 before = PressHistory::clicksEnded();
+    click();
+    if (alive)
+        PressHistory::clickEnded(control, centre, before);
 }
 
 void ClickDetector::doubleClick(const QMouseEvent &e)
@@ -141,8 +235,7 @@ void Picture::paintEvent(QPaintEvent *)
 
 void Picture::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (clicks.release(*e, *this))
-        emit clicked();
+    clicks.release(*e, *this, [this] { emit clicked(); });
 }
 
 namespace {
@@ -234,6 +327,5 @@ void TextLabel::setColour(const QColor &colour)
 
 void TextLabel::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (clicks.release(*e, *this))
-        emit clicked();
+    clicks.release(*e, *this, [this] { emit clicked(); });
 }

@@ -9,8 +9,11 @@
 // press of a double click (at the same spot within the system's double-click
 // time) is never a click, wherever its first half landed: a double click on a
 // bucket that ends the game must not also press the winner box's OK that
-// opened under it. A tap on a touch screen, which Qt hands on as a left
-// press and release, is a click by the same measure of time and place.
+// opened under it. Nor is a press at the same spot within that time after
+// the click before it was done with: once the box it closed has gone, or the
+// move it played is shown. A tap on a touch screen, which Qt
+// hands on as a left press and release, is a click by the same measure of
+// time and place.
 #pragma once
 
 #include <QLabel>
@@ -18,6 +21,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 /// A colour of the rules (0x00BBGGRR) as Qt's.
 QColor ausBgr(std::uint32_t bgr);
@@ -29,8 +33,8 @@ class ClickDetector {
 public:
     ClickDetector();
     void press(const QMouseEvent &e);
-    /// True if this release completes a click on `control`.
-    bool release(const QMouseEvent &e, const QWidget &control);
+    /// Calls `click` if this release completes a click on `control`.
+    void release(const QMouseEvent &e, const QWidget &control, const std::function<void()> &click);
     /// The second press of a double click: with the left button it starts no
     /// click. A finger's tap that Qt calls one is judged as a press.
     void doubleClick(const QMouseEvent &e);
@@ -38,6 +42,16 @@ public:
 private:
     bool armed = false;
 };
+
+/// Whether a left click on `control` by the mouse, or the second half of a
+/// double click on it, has just ended, within the double-click time: a
+/// click asked for in another way now is the same click.
+bool clickedJustNow(const QWidget &control);
+
+/// Clicks `control` other than with the mouse, through `click`: a left press
+/// at its centre within the double-click time after it has been done with
+/// is the second of a double click, as after a click with the mouse.
+void clickWithoutMouse(QWidget &control, const std::function<void()> &click);
 
 /// Shows a picture of the artwork from its top-left corner, unscaled, or
 /// stretched over the whole control. Rendered for the screen's pixel ratio

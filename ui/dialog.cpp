@@ -136,6 +136,16 @@ void GameDialog::FormPaint()
     p.fillRect(w - line, 0, line, h, boxBorderGrey);
 }
 
+void GameDialog::showEvent(QShowEvent *e)
+{
+    // Named to the window system by its heading: untitled, Qt would name it
+    // after the program, "Plokko!" like the main window, and a screen
+    // reader that tells windows apart by name (Orca's mouse review) would
+    // take the box for the main window and point through it.
+    setWindowTitle(heading());
+    QDialog::showEvent(e);
+}
+
 void GameDialog::closeEvent(QCloseEvent *e)
 {
     // The window system's close command: the box ends with Cancel.

@@ -80,6 +80,7 @@ protected:
     void FormPaint();
 
     void paintEvent(QPaintEvent *) override { FormPaint(); }
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;

@@ -10,12 +10,14 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QTimer>
 
 #include <utility>
 
 #include "Unit1.h"
 #include "announce.h"
 #include "playername.h"
+#include "statusline.h"
 
 namespace {
 
@@ -42,8 +44,17 @@ MoveAnnouncer::MoveAnnouncer(TForm1 &window, QWidget &box) : QObject(&window), f
         if (const int p = form.playerOf(*control); p && !qobject_cast<NumberLabel *>(control))
             splashes[std::size_t(p)] = control;
     counts.resize(counters.size());
+    // Where the two splashes overlap, so that whichever is in front covers it.
+    status = new StatusLine(form, splashes[1]->geometry().intersected(splashes[2]->geometry()));
+    form.installEventFilter(this);
+    QAccessible::installActivationObserver(this);
     connect(&form, &TForm1::moveShown, this, &MoveAnnouncer::moveShown, Qt::DirectConnection);
     connect(&form, &TForm1::clickRefused, this, &MoveAnnouncer::clickRefused, Qt::DirectConnection);
+}
+
+MoveAnnouncer::~MoveAnnouncer()
+{
+    QAccessible::removeActivationObserver(this);
 }
 
 MoveAnnouncer *MoveAnnouncer::of(const TForm1 &form)
@@ -112,6 +123,9 @@ QString MoveAnnouncer::refusal(const teimer &bucket)
 
 void MoveAnnouncer::moveShown(const teimer *poured)
 {
+    // A finished game is told by the winner box.
+    untold = !gameOver();
+    untoldPoured = poured;
     if (!QAccessible::isActive()) {
         known = false;
         return;
@@ -122,12 +136,45 @@ void MoveAnnouncer::moveShown(const teimer *poured)
     // have the reader drop the box's words.
     if (gameOver()) {
         lastMove = sentence(poured);
+        keep(lastMove + QLatin1Char(' ') + playerName(gewinner) + QStringLiteral(" hat gewonnen!"));
         changesWaiting = true;
         return;
     }
-    announce(form, sentence(poured));
+    // The first game starts as the window is shown, before a reader knows
+    // of the window: it is told once the window is active.
+    if (windowActivated || poured || told)
+        tell(sentence(poured));
     changesWaiting = false;
     reportChanges();
+}
+
+void MoveAnnouncer::tell(const QString &said)
+{
+    untold = false;
+    told = true;
+    keep(said);
+    announce(form, said);
+}
+
+void MoveAnnouncer::keep(const QString &said)
+{
+    status->setSentence(said);
+    notify(status, QAccessible::NameChanged);
+}
+
+void MoveAnnouncer::tellUntold()
+{
+    if (!untold || !QAccessible::isActive() || !form.isActiveWindow())
+        return;
+    untold = false;
+    // After the window's own news, which Qt sends as it handles the same change.
+    QTimer::singleShot(0, this, [this, said = sentence(untoldPoured)] { tell(said); });
+}
+
+void MoveAnnouncer::accessibilityActiveChanged(bool active)
+{
+    if (active)
+        tellUntold();
 }
 
 bool MoveAnnouncer::eventFilter(QObject *watched, QEvent *event)
@@ -135,6 +182,10 @@ bool MoveAnnouncer::eventFilter(QObject *watched, QEvent *event)
     if (watched == &winnerBox && event->type() == QEvent::Hide && std::exchange(changesWaiting, false)
         && QAccessible::isActive())
         reportChanges();
+    if (watched == &form && event->type() == QEvent::WindowActivate) {
+        windowActivated = true;
+        tellUntold();
+    }
     return QObject::eventFilter(watched, event);
 }
 
