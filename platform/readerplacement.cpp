@@ -10,16 +10,11 @@
 
 QRect forReader(const QRect &rect, const QWidget &widget)
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // Qt 6.4's AT-SPI bridge hands on Qt's own coordinates, which differ from
-    // the screen's under QT_SCALE_FACTOR (at 2 a reader found nothing where
-    // it pointed); Qt 6.8's converts them itself.
+    // Qt's AT-SPI bridge hands on Qt's own coordinates (6.4 and 6.8 alike),
+    // which differ from the screen's under QT_SCALE_FACTOR: at 2 a reader
+    // found nothing where it pointed.
     const QWindow *window = widget.window()->windowHandle();
     if (!window || rect.isNull())
         return rect;
     return {QHighDpi::toNativeGlobalPosition(rect.topLeft(), window), QHighDpi::toNativePixels(rect.size(), window)};
-#else
-    Q_UNUSED(widget);
-    return rect;
-#endif
 }
