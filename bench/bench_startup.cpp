@@ -13,7 +13,10 @@
 // PLOKKO_BENCH_EXIT_AFTER_PAINT=1 they print "painted" and "gl <libraries>"
 // to stderr after their first paint and quit. The time is taken
 // here, from just before the spawn to the moment that line arrives; peak RSS
-// comes from wait4.
+// comes from wait4. Then a few runs more, untimed, with the counter of
+// wirecount.cpp preloaded, count the requests and round trips to the window
+// system before the first frame: those figures do not swing with the
+// machine's load, so a change that adds a round trip shows at once.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -22,6 +25,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -37,11 +41,13 @@ extern char **environ;
 namespace {
 
 constexpr int timeoutMs = 20000;
+constexpr int countingRuns = 5; // what is asked may differ with the order events come in
 
 struct Run {
     double startupMs = 0;  ///< spawn to the "painted" line, timed here
     double peakMiB = 0;
     std::string gl;        ///< the GL libraries mapped, or "none"
+    std::string wire;      ///< the counter's figures, in a counting run
 };
 
 double nowMs()
@@ -53,21 +59,28 @@ double nowMs()
 
 const char *platform = "offscreen";
 
-std::vector<std::string> benchEnvironment()
+/// The environment of a run; `preload` goes before any LD_PRELOAD already set.
+std::vector<std::string> benchEnvironment(const char *preload)
 {
     std::vector<std::string> env;
+    std::string preloads = preload ? preload : "";
     for (char **e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("PLOKKO_BENCH_EXIT_AFTER_PAINT=", 0) != 0)
+        if (preload && entry.rfind("LD_PRELOAD=", 0) == 0)
+            preloads.append(" ").append(entry, std::strlen("LD_PRELOAD="));
+        else if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("PLOKKO_BENCH_EXIT_AFTER_PAINT=", 0) != 0)
             env.push_back(entry);
     }
     env.push_back(std::string("QT_QPA_PLATFORM=") + platform);
     env.push_back("PLOKKO_BENCH_EXIT_AFTER_PAINT=1");
+    if (preload)
+        env.push_back("LD_PRELOAD=" + preloads);
     return env;
 }
 
-/// One run of the program; nothing if it failed, with the reason on stderr.
-std::optional<Run> runOnce(const std::string &program)
+/// One run of the program, with the counter preloaded where `preload` names
+/// it; nothing if it failed, with the reason on stderr.
+std::optional<Run> runOnce(const std::string &program, const char *preload = nullptr)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -82,7 +95,7 @@ std::optional<Run> runOnce(const std::string &program)
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
 
-    std::vector<std::string> env = benchEnvironment();
+    std::vector<std::string> env = benchEnvironment(preload);
     std::vector<char *> envp;
     for (auto &e : env)
         envp.push_back(e.data());
@@ -128,6 +141,8 @@ std::optional<Run> runOnce(const std::string &program)
             }
             if (line.rfind("gl ", 0) == 0)
                 run.gl = line.substr(3);
+            if (line.rfind("wire ", 0) == 0)
+                run.wire = line.substr(5);
             if (!painted && line == "painted") {
                 painted = true;
                 run.startupMs = at - start;
@@ -151,7 +166,58 @@ std::optional<Run> runOnce(const std::string &program)
         std::fprintf(stderr, "--- its stderr ---\n%s------------------\n", output.c_str());
         return std::nullopt;
     }
+    if (preload && run.wire.empty()) {
+        std::fprintf(stderr, "%s: the probe did not find the counter %s preloaded\n", program.c_str(), preload);
+        return std::nullopt;
+    }
     return run;
+}
+
+/// What one counting run asked of this platform's window system: round
+/// trips and requests; nothing off X11 and Wayland.
+std::optional<std::pair<unsigned, unsigned>> wireFigures(const std::string &wire)
+{
+    unsigned xRequests = 0, xRoundTrips = 0, wlRequests = 0, wlRoundTrips = 0;
+    if (std::sscanf(wire.c_str(), "x11 %u %u wayland %u %u", &xRequests, &xRoundTrips, &wlRequests, &wlRoundTrips)
+        != 4)
+        return std::nullopt;
+    if (std::strncmp(platform, "xcb", 3) == 0)
+        return std::pair{xRoundTrips, xRequests};
+    if (std::strncmp(platform, "wayland", 7) == 0)
+        return std::pair{wlRoundTrips, wlRequests};
+    return std::nullopt;
+}
+
+/// "N" where every counting run agreed, else "LOW-HIGH".
+std::string spread(std::vector<unsigned> v)
+{
+    if (v.empty())
+        return "-";
+    std::sort(v.begin(), v.end());
+    std::string text = std::to_string(v.front());
+    if (v.back() != v.front())
+        text.append("-").append(std::to_string(v.back()));
+    return text;
+}
+
+struct WireSummary {
+    std::string roundTrips, requests;
+};
+
+/// Counting runs of `program`, untimed; nothing if one failed.
+std::optional<WireSummary> countWire(const std::string &program, int runs)
+{
+    std::vector<unsigned> roundTrips, requests;
+    for (int i = 0; i < runs; ++i) {
+        const auto run = runOnce(program, PLOKKO_BENCH_WIRECOUNT);
+        if (!run)
+            return std::nullopt;
+        if (const auto figures = wireFigures(run->wire)) {
+            roundTrips.push_back(figures->first);
+            requests.push_back(figures->second);
+        }
+    }
+    return WireSummary{spread(roundTrips), spread(requests)};
 }
 
 double median(std::vector<double> v)
@@ -215,14 +281,23 @@ int main(int argc, char *argv[])
         gameRuns.push_back(*b);
     }
 
+    // Counted apart and untimed: the counter stands between the program and
+    // its window system's library.
+    const auto minimalWire = countWire(minimal, countingRuns);
+    const auto gameWire = countWire(game, countingRuns);
+    if (!minimalWire || !gameWire)
+        return 1;
+
     const Summary m = summarise(minimalRuns), g = summarise(gameRuns);
-    std::printf("bench_startup on %s (QT_QPA_PLATFORM=%s): %d alternating runs each\n", desktop ? desktop : platform,
-                platform, runs);
-    std::printf("  %-16s %18s %12s %12s  %s\n", "", "to first frame", "best", "peak RSS", "GL stack mapped");
-    std::printf("  %-16s %15.1f ms %9.1f ms %8.1f MiB  %s\n", "floor", m.startupMs, m.bestMs, m.peakMiB,
-                m.gl.c_str());
-    std::printf("  %-16s %15.1f ms %9.1f ms %8.1f MiB  %s\n", "Plokko!", g.startupMs, g.bestMs, g.peakMiB,
-                g.gl.c_str());
+    std::printf("bench_startup on %s (QT_QPA_PLATFORM=%s): %d alternating runs each; round trips and requests to "
+                "the window system before the first frame counted in %d runs more each\n",
+                desktop ? desktop : platform, platform, runs, countingRuns);
+    std::printf("  %-16s %18s %12s %12s %12s %9s  %s\n", "", "to first frame", "best", "peak RSS", "round trips",
+                "requests", "GL stack mapped");
+    std::printf("  %-16s %15.1f ms %9.1f ms %8.1f MiB %12s %9s  %s\n", "floor", m.startupMs, m.bestMs, m.peakMiB,
+                minimalWire->roundTrips.c_str(), minimalWire->requests.c_str(), m.gl.c_str());
+    std::printf("  %-16s %15.1f ms %9.1f ms %8.1f MiB %12s %9s  %s\n", "Plokko!", g.startupMs, g.bestMs, g.peakMiB,
+                gameWire->roundTrips.c_str(), gameWire->requests.c_str(), g.gl.c_str());
     std::printf("  %-16s %16.2f x %10.2f x %10.2f x\n", "Plokko! / floor", g.startupMs / m.startupMs,
                 g.bestMs / m.bestMs, g.peakMiB / m.peakMiB);
     return 0;

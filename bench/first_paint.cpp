@@ -8,11 +8,15 @@
 // PLOKKO_BENCH_EXIT_AFTER_PAINT=1 in the environment the program prints
 // "painted" to stderr once a window has been painted for the first time and
 // its frame handed to the window system, then "gl <libraries>" (the GL stack
-// it has mapped, or "none"), then quits. Without the variable it does
+// it has mapped, or "none"), then, where bench_startup preloaded its
+// counter (wirecount.cpp), "wire <figures>": what the program asked of its
+// window system until then. Then it quits. Without the variable it does
 // nothing.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <fstream>
@@ -40,6 +44,14 @@ std::string glStackMapped()
     return found.empty() ? "none" : found;
 }
 
+/// The counter's figures, where it was preloaded.
+const char *wireCounts()
+{
+    using Counts = const char *(*)();
+    const auto counts = reinterpret_cast<Counts>(::dlsym(RTLD_DEFAULT, "benchWireCounts"));
+    return counts ? counts() : nullptr;
+}
+
 /// Watches every paint in the application, because the window itself may get
 /// none: Qt skips a widget that opaque children cover entirely.
 class FirstPaintExit final : public QObject {
@@ -55,10 +67,14 @@ protected:
             QMetaObject::invokeMethod(
                 this,
                 [] {
+                    // Taken first: nothing the probe does itself counts.
+                    const char *wire = wireCounts();
                     // "painted" first: the time is taken when it arrives.
                     std::fprintf(stderr, "painted\n");
                     std::fflush(stderr);
                     std::fprintf(stderr, "gl %s\n", glStackMapped().c_str());
+                    if (wire)
+                        std::fprintf(stderr, "wire %s\n", wire);
                     std::fflush(stderr);
                     QCoreApplication::exit(0);
                 },
