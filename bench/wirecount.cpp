@@ -18,12 +18,20 @@
 // no round trip of its own. Asking several questions and then collecting the
 // answers costs one; asking before mapping the window and collecting once
 // its first Expose has come costs none. The figure depends on what the
-// program asks and in which order, not on how fast the server is.
+// program asks and in which order, hardly on how fast the server is: only
+// which events Qt's reader thread has read by the time of a wait can move
+// it, which is why bench_startup counts in several runs.
+//
+// With PLOKKO_WIRECOUNT_TRACE=1 each round trip's call stack goes to stderr,
+// to find who made it.
 #include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 struct xcb_connection_t;
 struct xcb_protocol_request_t;
@@ -55,6 +63,19 @@ template <typename F> F original(const char *library, const char *name)
 
 constexpr const char *libxcb = "libxcb.so.1";
 constexpr const char *libwayland = "libwayland-client.so.0";
+
+// With PLOKKO_WIRECOUNT_TRACE=1, where each round trip was made, to stderr.
+void traceRoundTrip()
+{
+    static const bool tracing = std::getenv("PLOKKO_WIRECOUNT_TRACE") != nullptr;
+    if (!tracing)
+        return;
+    void *frames[12];
+    const int n = ::backtrace(frames, 12);
+    std::fprintf(stderr, "round trip:\n");
+    std::fflush(stderr);
+    ::backtrace_symbols_fd(frames + 1, n - 1, STDERR_FILENO);
+}
 
 // X11: the last request sent, the requests in flight when the last round
 // trip began, the request the last event read followed, and the round trips.
@@ -89,6 +110,7 @@ void xWaitFor(std::uint64_t sequence)
     // their wrap.
     if (sequence > xCovered.load() && sequence > xEventAfter.load()) {
         ++xRoundTrips;
+        traceRoundTrip();
         xSentUpTo(sequence);
         xCovered.store(xSent.load());
     }
@@ -103,8 +125,10 @@ std::atomic<unsigned> waylandRequests{0};
 struct WaylandWait {
     WaylandWait()
     {
-        if (waylandDepth++ == 0)
+        if (waylandDepth++ == 0) {
             ++waylandRoundTrips;
+            traceRoundTrip();
+        }
     }
     ~WaylandWait() { --waylandDepth; }
 };
