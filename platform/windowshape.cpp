@@ -11,11 +11,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <sys/uio.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "native.h"
@@ -83,7 +86,17 @@ unsigned sendComposite(const platform::XcbCalls &xcb, xcb_connection_t *x, Reque
 /// composites nothing, and the see-through corners would show black. So
 /// whether a compositor has redirected the window is asked too: whenever the
 /// window is exposed, and for a while after a compositor has taken the
-/// selection, which it may do before it redirects.
+/// selection, which it may do before it redirects. Xwayland itself redirects
+/// every window it shows, so there the selection is the answer.
+///
+/// Nothing of this may hold up the first frame. Qt already follows the
+/// selection and knows the screen's root; the one atom the shape needs
+/// before the window shows is asked as the window is made, and whether a
+/// compositor redirects the window is asked before it is mapped (a
+/// compositing manager redirects every window on the screen from its making
+/// on), its answer arriving ahead of the first Expose. Only where that
+/// answer and the selection disagree is the frame a window manager put round
+/// the window asked for, before the first frame, as on every later Expose.
 ///
 /// Qt's Wayland plugin (6.4, and still 6.8) sends the mask a second time when
 /// it maps the window, in Qt's pixels instead of the surface's: above scale 1
@@ -94,6 +107,7 @@ public:
     explicit WindowShape(QWidget &window) : QObject(&window), window(window)
     {
         window.installEventFilter(this);
+        askAhead();
     }
 
     void setRegion(const QRegion &r)
@@ -113,10 +127,12 @@ protected:
         } else if (event->type() == QEvent::Expose) {
             QWindow *handle = window.windowHandle();
             if (watched == handle && handle->isExposed()) {
-                if (x)
-                    confirmCompositing(0);
-                else
+                if (!x)
                     handle->setMask(handle->mask()); // a no-op once the plugin has it right
+                else if (redirectAsked)
+                    takeFirstAnswer();
+                else
+                    confirmCompositing(0);
             }
         }
         return QObject::eventFilter(watched, event);
@@ -129,8 +145,10 @@ protected:
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         const std::uint8_t type = event->response_type & ~0x80; // the top bit marks a sent event
         if (type == XCB_REPARENT_NOTIFY) {
-            if (reinterpret_cast<const xcb_reparent_notify_event_t *>(event)->window == window.winId())
+            if (reinterpret_cast<const xcb_reparent_notify_event_t *>(event)->window == window.winId()) {
+                mayBeFramed = true;
                 QMetaObject::invokeMethod(this, [this] { noShadowOnFrame(); }, Qt::QueuedConnection);
+            }
         } else if (ownerChanged && type == ownerChanged) {
             const auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
             if (notify->selection == compositorSelection) {
@@ -142,6 +160,35 @@ protected:
     }
 
 private:
+    /// What the shape will need of the X server before the window shows,
+    /// asked now and collected then, so that the answers come while the
+    /// game builds its windows.
+    void askAhead()
+    {
+        xcb_connection_t *connection = platform::xConnection();
+        const platform::XcbCalls *calls = connection ? platform::xcbCalls() : nullptr;
+        if (!calls)
+            return;
+        const auto intern = [&](const QByteArray &name) {
+            return calls->intern_atom(connection, false, static_cast<std::uint16_t>(name.size()), name.constData());
+        };
+        // Where picom might run; Xwayland has no place for it.
+        if (!isXwayland())
+            noShadowAsked = intern("_COMPTON_SHADOW");
+        // The compositing manager's selection, for every screen.
+        for (auto it = calls->setup_roots_iterator(calls->get_setup(connection)); it.rem; calls->screen_next(&it))
+            selectionsAsked.push_back(intern("_NET_WM_CM_S" + QByteArray::number(qsizetype(selectionsAsked.size()))));
+        calls->prefetch_extension_data(connection, &compositeExtension);
+        calls->flush(connection);
+    }
+
+    bool isXwayland() const
+    {
+        // Xwayland names its outputs, Qt's screens there, XWAYLAND0 and on.
+        const QScreen *screen = window.screen();
+        return screen && screen->name().startsWith(QLatin1String("XWAYLAND"));
+    }
+
     void reshape()
     {
         if (platform::xConnection())
@@ -154,7 +201,8 @@ private:
             handle->installEventFilter(this);
     }
 
-    /// Finds the compositing manager's selection and asks to hear of it.
+    /// Takes the compositing manager's selection as Qt knows it, asks to hear
+    /// of it, and asks before the window maps whether a compositor redirects it.
     void startX11()
     {
         if (x)
@@ -164,52 +212,39 @@ private:
             return; // Qt's own mask, then: the bounding shape alone
         x = platform::xConnection();
         QCoreApplication::instance()->installNativeEventFilter(this);
-        // Asked at once and answered in one round trip: the window's root,
-        // whose index among the screens names the selection, and the atoms,
-        // the selection's for every screen.
-        const auto geometryAsked = xcb->get_geometry(x, static_cast<xcb_drawable_t>(window.winId()));
-        const auto noShadowAsked = internAtom("_COMPTON_SHADOW");
-        std::vector<xcb_window_t> roots;
-        std::vector<xcb_intern_atom_cookie_t> selectionsAsked;
-        for (auto it = xcb->setup_roots_iterator(xcb->get_setup(x)); it.rem; xcb->screen_next(&it)) {
-            selectionsAsked.push_back(internAtom("_NET_WM_CM_S" + QByteArray::number(qsizetype(roots.size()))));
-            roots.push_back(it.data->root);
-        }
-        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-            xcb->get_geometry_reply(x, geometryAsked, nullptr), &std::free);
-        noShadow = atomOf(noShadowAsked);
-        // Xwayland names its outputs, Qt's screens there, XWAYLAND0 and on.
-        const QScreen *screen = window.screen();
-        onXwayland = screen && screen->name().startsWith(QLatin1String("XWAYLAND"));
+        onXwayland = isXwayland();
+        if (noShadowAsked)
+            noShadow = atomOf(*noShadowAsked);
         std::vector<xcb_atom_t> selections;
         for (const auto &asked : selectionsAsked)
             selections.push_back(atomOf(asked));
-        if (!geometry)
+        QScreen *screen = window.screen();
+        QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+        if (!screen || !native)
             return;
-        for (std::size_t screen = 0; screen < roots.size(); ++screen)
-            if (roots[screen] == geometry->root)
-                compositorSelection = selections[screen];
+        const auto root = static_cast<xcb_window_t>(
+            reinterpret_cast<quintptr>(native->nativeResourceForScreen("rootwindow", screen)));
+        std::size_t number = 0;
+        for (auto it = xcb->setup_roots_iterator(xcb->get_setup(x)); it.rem; xcb->screen_next(&it), ++number)
+            if (it.data->root == root && number < selections.size())
+                compositorSelection = selections[number];
         if (compositorSelection == XCB_NONE)
             return;
-        const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-            xcb->get_selection_owner_reply(x, xcb->get_selection_owner(x, compositorSelection), nullptr), &std::free);
-        claimed = owner && owner->owner != XCB_NONE;
+        // Qt follows the selection itself, from its start on.
+        claimed = native->nativeResourceForScreen("compositingenabled", screen) != nullptr;
         composited = claimed; // until the window shows and can be asked
+        if (claimed && !onXwayland)
+            askWhetherRedirected();
 
         const xcb_query_extension_reply_t *xfixes = xcb->get_extension_data(x, xcb->xfixes_id);
         if (!xfixes || !xfixes->present)
             return; // decided once, then
         xcb->discard_reply(x, xcb->xfixes_query_version(x, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION).sequence);
-        xcb->xfixes_select_selection_input(x, geometry->root, compositorSelection,
+        xcb->xfixes_select_selection_input(x, root, compositorSelection,
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
         ownerChanged = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
-    }
-
-    xcb_intern_atom_cookie_t internAtom(const QByteArray &name) const
-    {
-        return xcb->intern_atom(x, false, static_cast<std::uint16_t>(name.size()), name.constData());
     }
 
     xcb_atom_t atomOf(xcb_intern_atom_cookie_t asked) const
@@ -224,6 +259,8 @@ private:
     xcb_window_t topLevel() const
     {
         auto top = static_cast<xcb_window_t>(window.winId());
+        if (!mayBeFramed)
+            return top; // a child of the root until a window manager frames it, as it maps
         for (int depth = 0; depth < 8; ++depth) { // a frame nests the game a level or two down
             const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
                 xcb->query_tree_reply(x, xcb->query_tree(x, top), nullptr), &std::free);
@@ -234,6 +271,35 @@ private:
         return top;
     }
 
+    /// Sends a Composite request on `top`, unanswered or checked; its
+    /// sequence number, or 0 without the extension.
+    unsigned sendCompositeRequest(std::uint8_t request, xcb_window_t top)
+    {
+        const xcb_query_extension_reply_t *composite = xcb->get_extension_data(x, &compositeExtension);
+        if (!composite || !composite->present)
+            return 0; // then nothing can composite
+        if (!compositeVersionSent) { // the extension's first request, as it asks
+            xcb->discard_reply(x, sendComposite(*xcb, x, CompositeVersionRequest{0, compositeQueryVersion, {}, 0, 4}));
+            compositeVersionSent = true;
+        }
+        return sendComposite(*xcb, x, CompositeWindowRequest{0, request, {}, top, compositeManually, {}});
+    }
+
+    /// Whether the redirect `redirect` was refused because another client
+    /// redirects the window manually. The unredirect sent after it gives
+    /// back one that succeeded; where there was none to give back, its error
+    /// goes unheard.
+    bool redirectRefused(unsigned redirect, unsigned unredirect)
+    {
+        bool taken = false;
+        if (xcb_generic_error_t *error = xcb->request_check(x, xcb_void_cookie_t{redirect})) {
+            taken = error->error_code == XCB_ACCESS;
+            std::free(error);
+        }
+        std::free(xcb->request_check(x, xcb_void_cookie_t{unredirect}));
+        return taken;
+    }
+
     /// Whether a compositing manager draws the window: it redirects the
     /// window's top level "manually", and the server lets only one client do
     /// that. The server itself redirects a window of another depth than its
@@ -242,33 +308,43 @@ private:
     /// this asks for it, which then succeeds and is given back at once.
     bool compositorRedirects()
     {
-        const xcb_query_extension_reply_t *composite = xcb->get_extension_data(x, &compositeExtension);
-        if (!composite || !composite->present)
-            return false; // then nothing can composite
-        if (!compositeVersionSent) { // the extension's first request, as it asks
-            xcb->discard_reply(x, sendComposite(*xcb, x, CompositeVersionRequest{0, compositeQueryVersion, {}, 0, 4}));
-            compositeVersionSent = true;
-        }
         const xcb_window_t top = topLevel();
-        const auto ask = [&](std::uint8_t request) {
-            const CompositeWindowRequest body{0, request, {}, top, compositeManually, {}};
-            return xcb->request_check(x, xcb_void_cookie_t{sendComposite(*xcb, x, body)});
-        };
-        if (xcb_generic_error_t *error = ask(compositeRedirectWindow)) {
-            const bool taken = error->error_code == XCB_ACCESS;
-            std::free(error);
-            return taken;
-        }
-        std::free(ask(compositeUnredirectWindow));
-        return false;
+        const unsigned redirect = sendCompositeRequest(compositeRedirectWindow, top);
+        return redirect && redirectRefused(redirect, sendCompositeRequest(compositeUnredirectWindow, top));
+    }
+
+    /// The same question before the window maps, the answers collected at
+    /// its first Expose, which they come before.
+    void askWhetherRedirected()
+    {
+        const auto top = static_cast<xcb_window_t>(window.winId());
+        const unsigned redirect = sendCompositeRequest(compositeRedirectWindow, top);
+        if (!redirect)
+            return;
+        redirectAsked = std::pair{redirect, sendCompositeRequest(compositeUnredirectWindow, top)};
+        xcb->flush(x);
+    }
+
+    /// At the first Expose: where the answer asked before the window mapped
+    /// agrees with the selection, the shape stands; else the window is asked
+    /// again as on every Expose, frame and all.
+    void takeFirstAnswer()
+    {
+        const auto [redirect, unredirect] = *redirectAsked;
+        redirectAsked.reset();
+        mayBeFramed = true;
+        if (redirectRefused(redirect, unredirect) != claimed)
+            confirmCompositing(0);
     }
 
     /// Composited: the selection is claimed and a compositor redirects the
-    /// window. Where it is claimed but the window not redirected, asks again
-    /// `retries` times, a tenth of a second apart.
+    /// window (on Xwayland every window is). Where it is claimed but the
+    /// window not redirected, asks again `retries` times, a tenth of a second
+    /// apart.
     void confirmCompositing(int retries)
     {
-        const bool now = claimed && compositorRedirects();
+        mayBeFramed = true;
+        const bool now = claimed && (onXwayland || compositorRedirects());
         if (now != composited) {
             composited = now;
             shapeX11();
@@ -338,6 +414,11 @@ private:
     bool composited = false; // and composites the window
     bool onXwayland = false;
     bool compositeVersionSent = false;
+    bool mayBeFramed = false; // exposed or reparented once
+    // Asked ahead, collected later.
+    std::optional<xcb_intern_atom_cookie_t> noShadowAsked;
+    std::vector<xcb_intern_atom_cookie_t> selectionsAsked;
+    std::optional<std::pair<unsigned, unsigned>> redirectAsked; // the redirect and the unredirect
     static constexpr int recheckCount = 10; // a second for a compositor to redirect
 };
 

@@ -39,13 +39,12 @@ const XcbCalls *xcbCalls()
         take(c.get_geometry_reply, xcb, "xcb_get_geometry_reply");
         take(c.intern_atom, xcb, "xcb_intern_atom");
         take(c.intern_atom_reply, xcb, "xcb_intern_atom_reply");
-        take(c.get_selection_owner, xcb, "xcb_get_selection_owner");
-        take(c.get_selection_owner_reply, xcb, "xcb_get_selection_owner_reply");
         take(c.get_property, xcb, "xcb_get_property");
         take(c.get_property_reply, xcb, "xcb_get_property_reply");
         take(c.get_property_value, xcb, "xcb_get_property_value");
         take(c.get_property_value_length, xcb, "xcb_get_property_value_length");
         take(c.get_extension_data, xcb, "xcb_get_extension_data");
+        take(c.prefetch_extension_data, xcb, "xcb_prefetch_extension_data");
         take(c.discard_reply, xcb, "xcb_discard_reply");
         take(c.change_property, xcb, "xcb_change_property");
         take(c.change_property_checked, xcb, "xcb_change_property_checked");

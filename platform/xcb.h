@@ -27,13 +27,12 @@ struct XcbCalls {
     decltype(&::xcb_get_geometry_reply) get_geometry_reply;
     decltype(&::xcb_intern_atom) intern_atom;
     decltype(&::xcb_intern_atom_reply) intern_atom_reply;
-    decltype(&::xcb_get_selection_owner) get_selection_owner;
-    decltype(&::xcb_get_selection_owner_reply) get_selection_owner_reply;
     decltype(&::xcb_get_property) get_property;
     decltype(&::xcb_get_property_reply) get_property_reply;
     decltype(&::xcb_get_property_value) get_property_value;
     decltype(&::xcb_get_property_value_length) get_property_value_length;
     decltype(&::xcb_get_extension_data) get_extension_data;
+    decltype(&::xcb_prefetch_extension_data) prefetch_extension_data;
     decltype(&::xcb_discard_reply) discard_reply;
     decltype(&::xcb_change_property) change_property;
     decltype(&::xcb_change_property_checked) change_property_checked;

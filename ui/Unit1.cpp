@@ -232,16 +232,20 @@ void TForm1::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (activated)
         return;
-    // Nothing may be left to a window manager where there may be none; only
-    // a Wayland compositor insists on placing the window itself.
-    if (const QScreen *s = screen(); s && canPlaceWindows())
-        move(centredOn(*s, size()));
     activated = true;
     FormActivate();
 }
 
 void TForm1::setVisible(bool visible)
 {
+    // Nothing may be left to a window manager where there may be none; only
+    // a Wayland compositor insists on placing the window itself. Placed
+    // before the window system's window is made, it is made there: moved
+    // afterwards, the window would be reconfigured and Qt would ask the X
+    // server where it went, a round trip each, before the first frame.
+    if (visible && !activated)
+        if (const QScreen *s = screen(); s && canPlaceWindows())
+            move(centredOn(*s, size()));
     QWidget::setVisible(visible);
     if (visible)
         askToOpenCentred(*this);
