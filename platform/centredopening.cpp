@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <optional>
+#include <poll.h>
 
 #include "native.h"
 
@@ -54,6 +55,11 @@ struct WaylandCalls {
     decltype(&::wl_display_roundtrip_queue) display_roundtrip_queue;
     decltype(&::wl_display_dispatch_queue_pending) display_dispatch_queue_pending;
     decltype(&::wl_display_flush) display_flush;
+    decltype(&::wl_display_dispatch_queue) display_dispatch_queue;
+    decltype(&::wl_display_prepare_read_queue) display_prepare_read_queue;
+    decltype(&::wl_display_read_events) display_read_events;
+    decltype(&::wl_display_cancel_read) display_cancel_read;
+    decltype(&::wl_display_get_fd) display_get_fd;
     decltype(&::wl_proxy_create_wrapper) proxy_create_wrapper;
     decltype(&::wl_proxy_wrapper_destroy) proxy_wrapper_destroy;
     decltype(&::wl_proxy_set_queue) proxy_set_queue;
@@ -63,6 +69,7 @@ struct WaylandCalls {
     decltype(&::wl_proxy_destroy) proxy_destroy;
     const wl_interface *registry_interface;
     const wl_interface *surface_interface;
+    const wl_interface *callback_interface;
 };
 
 /// The table, or nothing where the library or a call is missing.
@@ -81,6 +88,11 @@ const WaylandCalls *waylandCalls()
         take(c.display_roundtrip_queue, "wl_display_roundtrip_queue");
         take(c.display_dispatch_queue_pending, "wl_display_dispatch_queue_pending");
         take(c.display_flush, "wl_display_flush");
+        take(c.display_dispatch_queue, "wl_display_dispatch_queue");
+        take(c.display_prepare_read_queue, "wl_display_prepare_read_queue");
+        take(c.display_read_events, "wl_display_read_events");
+        take(c.display_cancel_read, "wl_display_cancel_read");
+        take(c.display_get_fd, "wl_display_get_fd");
         take(c.proxy_create_wrapper, "wl_proxy_create_wrapper");
         take(c.proxy_wrapper_destroy, "wl_proxy_wrapper_destroy");
         take(c.proxy_set_queue, "wl_proxy_set_queue");
@@ -90,6 +102,7 @@ const WaylandCalls *waylandCalls()
         take(c.proxy_destroy, "wl_proxy_destroy");
         take(c.registry_interface, "wl_registry_interface");
         take(c.surface_interface, "wl_surface_interface");
+        take(c.callback_interface, "wl_callback_interface");
         if (!found)
             return std::nullopt;
         return c;
@@ -97,36 +110,45 @@ const WaylandCalls *waylandCalls()
     return calls ? &*calls : nullptr;
 }
 
-/// gtk_shell1 on Qt's connection to the compositor, bound on first use and
-/// kept to the end; its objects live on a queue of their own, emptied
-/// whenever the game sends on it (nothing in the game listens).
+/// gtk_shell1 on Qt's connection to the compositor, looked for once the
+/// application stands and kept to the end; its objects live on a queue of
+/// their own, emptied whenever the game sends on it (nothing in the game
+/// listens).
 struct GtkShell {
     const WaylandCalls *wl = nullptr;
     wl_display *display = nullptr;
     wl_event_queue *queue = nullptr;
     wl_proxy *shell = nullptr;
     std::uint32_t version = 0;
+    bool asked = false;
+    // Until the compositor has listed its globals:
+    wl_proxy *registry = nullptr;
+    wl_proxy *listed = nullptr; // answered once the list is complete
 };
 
-const GtkShell *gtkShell()
+GtkShell found;
+
+/// Asks the compositor for its globals, and for word once it has listed
+/// them all, without waiting.
+void lookForGtkShell()
 {
-    static GtkShell found;
-    static bool asked = false;
-    if (asked)
-        return found.shell ? &found : nullptr;
-    asked = true;
+    if (found.asked)
+        return;
+    found.asked = true;
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
     found.display = native ? static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display")) : nullptr;
     found.wl = waylandCalls();
     if (!found.display || !found.wl)
-        return nullptr;
+        return;
     const WaylandCalls &wl = *found.wl;
     getGtkSurfaceTypes[1] = wl.surface_interface;
     found.queue = wl.display_create_queue(found.display);
     auto *onQueue = static_cast<wl_proxy *>(wl.proxy_create_wrapper(found.display));
     wl.proxy_set_queue(onQueue, found.queue);
-    wl_proxy *registry = wl.proxy_marshal_flags(onQueue, WL_DISPLAY_GET_REGISTRY, wl.registry_interface,
-                                                wl.proxy_get_version(onQueue), 0, nullptr);
+    found.registry = wl.proxy_marshal_flags(onQueue, WL_DISPLAY_GET_REGISTRY, wl.registry_interface,
+                                            wl.proxy_get_version(onQueue), 0, nullptr);
+    found.listed = wl.proxy_marshal_flags(onQueue, WL_DISPLAY_SYNC, wl.callback_interface,
+                                          wl.proxy_get_version(onQueue), 0, nullptr);
     wl.proxy_wrapper_destroy(onQueue);
     static wl_registry_listener listener = {
         [](void *data, wl_registry *registry, std::uint32_t name, const char *interface, std::uint32_t version) {
@@ -140,9 +162,48 @@ const GtkShell *gtkShell()
         },
         [](void *, wl_registry *, std::uint32_t) {},
     };
-    wl.proxy_add_listener(registry, reinterpret_cast<void (**)()>(&listener), &found);
-    wl.display_roundtrip_queue(found.display, found.queue);
-    wl.proxy_destroy(registry);
+    static wl_callback_listener done = {
+        [](void *data, wl_callback *, std::uint32_t) {
+            auto *shell = static_cast<GtkShell *>(data);
+            shell->wl->proxy_destroy(shell->listed);
+            shell->listed = nullptr;
+        },
+    };
+    wl.proxy_add_listener(found.registry, reinterpret_cast<void (**)()>(&listener), &found);
+    wl.proxy_add_listener(found.listed, reinterpret_cast<void (**)()>(&done), &found);
+    wl.display_flush(found.display);
+}
+
+/// Takes in what the compositor has sent for the queue by now, waiting for
+/// nothing; reads it off the connection if nobody has yet.
+void takeInWhatHasCome(const WaylandCalls &wl)
+{
+    while (wl.display_prepare_read_queue(found.display, found.queue) != 0)
+        wl.display_dispatch_queue_pending(found.display, found.queue);
+    pollfd ready{wl.display_get_fd(found.display), POLLIN, 0};
+    if (::poll(&ready, 1, 0) == 1)
+        wl.display_read_events(found.display);
+    else
+        wl.display_cancel_read(found.display);
+    wl.display_dispatch_queue_pending(found.display, found.queue);
+}
+
+/// The compositor's gtk_shell1, or nothing. Asked for as the application
+/// started, the answer has come by the time a window shows; only where it
+/// has not is it waited for.
+const GtkShell *gtkShell()
+{
+    lookForGtkShell();
+    if (!found.queue)
+        return nullptr;
+    if (found.registry) {
+        const WaylandCalls &wl = *found.wl;
+        takeInWhatHasCome(wl);
+        while (found.listed && wl.display_dispatch_queue(found.display, found.queue) >= 0) {
+        }
+        wl.proxy_destroy(found.registry);
+        found.registry = nullptr;
+    }
     return found.shell ? &found : nullptr;
 }
 
@@ -209,6 +270,12 @@ private:
 };
 
 } // namespace
+
+void platform::lookForCompositorProtocols()
+{
+    if (onWayland())
+        lookForGtkShell();
+}
 
 bool platform::onMutter()
 {

@@ -25,6 +25,10 @@ inline bool onWayland()
 /// a desktop that offers GNOME's own protocol, gtk_shell1.
 bool onMutter();
 
+/// Asks a Wayland compositor now which of its own protocols it offers, so
+/// that the answer has come, unwaited for, when the first window shows.
+void lookForCompositorProtocols();
+
 /// Puts the address of `name` in `library` into `to`; false where it is missing.
 template <typename T> bool lookUp(void *library, const char *name, T &to)
 {

@@ -5,6 +5,7 @@
 #include "startup.h"
 
 #include "displayguard.h"
+#include "native.h"
 #include "session.h"
 #include "windowsystem.h"
 
@@ -24,4 +25,5 @@ StartUp::~StartUp() = default;
 void StartUp::ready()
 {
     held->display.ready();
+    platform::lookForCompositorProtocols();
 }
