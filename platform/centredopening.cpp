@@ -52,7 +52,6 @@ enum : std::uint32_t { requestGetGtkSurface = 0, requestSetModal = 1, requestUns
 /// Wayland plugin runs on, so that on X11 it is never loaded.
 struct WaylandCalls {
     decltype(&::wl_display_create_queue) display_create_queue;
-    decltype(&::wl_display_roundtrip_queue) display_roundtrip_queue;
     decltype(&::wl_display_dispatch_queue_pending) display_dispatch_queue_pending;
     decltype(&::wl_display_flush) display_flush;
     decltype(&::wl_display_dispatch_queue) display_dispatch_queue;
@@ -85,7 +84,6 @@ const WaylandCalls *waylandCalls()
         };
         WaylandCalls c{};
         take(c.display_create_queue, "wl_display_create_queue");
-        take(c.display_roundtrip_queue, "wl_display_roundtrip_queue");
         take(c.display_dispatch_queue_pending, "wl_display_dispatch_queue_pending");
         take(c.display_flush, "wl_display_flush");
         take(c.display_dispatch_queue, "wl_display_dispatch_queue");

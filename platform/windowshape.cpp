@@ -90,13 +90,13 @@ unsigned sendComposite(const platform::XcbCalls &xcb, xcb_connection_t *x, Reque
 /// every window it shows, so there the selection is the answer.
 ///
 /// Nothing of this may hold up the first frame. Qt already follows the
-/// selection and knows the screen's root; the one atom the shape needs
-/// before the window shows is asked as the window is made, and whether a
+/// selection and knows the screen's root; the atoms the shape needs before
+/// the window shows are asked as the window is made, and whether a
 /// compositor redirects the window is asked before it is mapped (a
 /// compositing manager redirects every window on the screen from its making
 /// on), its answer arriving ahead of the first Expose. Only where that
-/// answer and the selection disagree is the frame a window manager put round
-/// the window asked for, before the first frame, as on every later Expose.
+/// answer and the selection disagree is the window asked again there, frame
+/// and all, before the first frame, as at every later Expose.
 ///
 /// Qt's Wayland plugin (6.4, and still 6.8) sends the mask a second time when
 /// it maps the window, in Qt's pixels instead of the surface's: above scale 1
