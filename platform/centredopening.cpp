@@ -10,12 +10,9 @@
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
-#include <wayland-client.h>
-
-#include <cstring>
-#include <optional>
-
-#include "native.h"
+#include "gtkshell.h"
+#include "onwayland.h"
+#include "watcher.h"
 
 namespace {
 
@@ -26,125 +23,7 @@ namespace {
 // says so through xdg-dialog-v1, which mutter 48 knows, and mutter 48
 // centres new windows anyway). A modal box is then centred over the game
 // (GNOME attaches it to the game), and the game, a modal dialog only until
-// mutter has placed it, on the screen. The protocol's description is not
-// packaged in Debian 12: the two interfaces are spelt out here, every event
-// among them so that libwayland can read what mutter sends.
-extern const wl_interface gtkSurfaceInterface;
-const wl_interface *noTypes[] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-const wl_interface *getGtkSurfaceTypes[] = {&gtkSurfaceInterface, nullptr}; // and wl_surface, once looked up
-const wl_message gtkShellRequests[] = {{"get_gtk_surface", "no", getGtkSurfaceTypes}};
-const wl_message gtkShellEvents[] = {{"capabilities", "u", noTypes}};
-const wl_interface gtkShellInterface = {"gtk_shell1", 4, 1, gtkShellRequests, 1, gtkShellEvents};
-const wl_message gtkSurfaceRequests[] = {
-    {"set_dbus_properties", "?s?s?s?s?s?s", noTypes},
-    {"set_modal", "", noTypes},
-    {"unset_modal", "", noTypes},
-    {"present", "u", noTypes},
-    {"request_focus", "3?s", noTypes},
-    {"release", "4", noTypes},
-};
-const wl_message gtkSurfaceEvents[] = {{"configure", "a", noTypes}, {"configure_edges", "2a", noTypes}};
-const wl_interface gtkSurfaceInterface = {"gtk_surface1", 4, 6, gtkSurfaceRequests, 2, gtkSurfaceEvents};
-enum : std::uint32_t { requestGetGtkSurface = 0, requestSetModal = 1, requestUnsetModal = 2, requestRelease = 5 };
-
-/// The few libwayland calls this needs, looked up in the library Qt's
-/// Wayland plugin runs on, so that on X11 it is never loaded.
-struct WaylandCalls {
-    decltype(&::wl_display_create_queue) display_create_queue;
-    decltype(&::wl_display_roundtrip_queue) display_roundtrip_queue;
-    decltype(&::wl_display_dispatch_queue_pending) display_dispatch_queue_pending;
-    decltype(&::wl_display_flush) display_flush;
-    decltype(&::wl_proxy_create_wrapper) proxy_create_wrapper;
-    decltype(&::wl_proxy_wrapper_destroy) proxy_wrapper_destroy;
-    decltype(&::wl_proxy_set_queue) proxy_set_queue;
-    decltype(&::wl_proxy_get_version) proxy_get_version;
-    decltype(&::wl_proxy_add_listener) proxy_add_listener;
-    decltype(&::wl_proxy_marshal_flags) proxy_marshal_flags;
-    decltype(&::wl_proxy_destroy) proxy_destroy;
-    const wl_interface *registry_interface;
-    const wl_interface *surface_interface;
-};
-
-/// The table, or nothing where the library or a call is missing.
-const WaylandCalls *waylandCalls()
-{
-    static const std::optional<WaylandCalls> calls = []() -> std::optional<WaylandCalls> {
-        void *library = ::dlopen("libwayland-client.so.0", RTLD_LAZY); // never closed, as Qt's
-        if (!library)
-            return std::nullopt;
-        bool found = true;
-        const auto take = [&found, library](auto &call, const char *name) {
-            found = platform::lookUp(library, name, call) && found;
-        };
-        WaylandCalls c{};
-        take(c.display_create_queue, "wl_display_create_queue");
-        take(c.display_roundtrip_queue, "wl_display_roundtrip_queue");
-        take(c.display_dispatch_queue_pending, "wl_display_dispatch_queue_pending");
-        take(c.display_flush, "wl_display_flush");
-        take(c.proxy_create_wrapper, "wl_proxy_create_wrapper");
-        take(c.proxy_wrapper_destroy, "wl_proxy_wrapper_destroy");
-        take(c.proxy_set_queue, "wl_proxy_set_queue");
-        take(c.proxy_get_version, "wl_proxy_get_version");
-        take(c.proxy_add_listener, "wl_proxy_add_listener");
-        take(c.proxy_marshal_flags, "wl_proxy_marshal_flags");
-        take(c.proxy_destroy, "wl_proxy_destroy");
-        take(c.registry_interface, "wl_registry_interface");
-        take(c.surface_interface, "wl_surface_interface");
-        if (!found)
-            return std::nullopt;
-        return c;
-    }();
-    return calls ? &*calls : nullptr;
-}
-
-/// gtk_shell1 on Qt's connection to the compositor, bound on first use and
-/// kept to the end; its objects live on a queue of their own, emptied
-/// whenever the game sends on it (nothing in the game listens).
-struct GtkShell {
-    const WaylandCalls *wl = nullptr;
-    wl_display *display = nullptr;
-    wl_event_queue *queue = nullptr;
-    wl_proxy *shell = nullptr;
-    std::uint32_t version = 0;
-};
-
-const GtkShell *gtkShell()
-{
-    static GtkShell found;
-    static bool asked = false;
-    if (asked)
-        return found.shell ? &found : nullptr;
-    asked = true;
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    found.display = native ? static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display")) : nullptr;
-    found.wl = waylandCalls();
-    if (!found.display || !found.wl)
-        return nullptr;
-    const WaylandCalls &wl = *found.wl;
-    getGtkSurfaceTypes[1] = wl.surface_interface;
-    found.queue = wl.display_create_queue(found.display);
-    auto *onQueue = static_cast<wl_proxy *>(wl.proxy_create_wrapper(found.display));
-    wl.proxy_set_queue(onQueue, found.queue);
-    wl_proxy *registry = wl.proxy_marshal_flags(onQueue, WL_DISPLAY_GET_REGISTRY, wl.registry_interface,
-                                                wl.proxy_get_version(onQueue), 0, nullptr);
-    wl.proxy_wrapper_destroy(onQueue);
-    static wl_registry_listener listener = {
-        [](void *data, wl_registry *registry, std::uint32_t name, const char *interface, std::uint32_t version) {
-            auto *shell = static_cast<GtkShell *>(data);
-            if (std::strcmp(interface, gtkShellInterface.name) != 0 || shell->shell)
-                return;
-            shell->version = qMin(version, std::uint32_t(gtkShellInterface.version));
-            shell->shell = shell->wl->proxy_marshal_flags(reinterpret_cast<wl_proxy *>(registry), WL_REGISTRY_BIND,
-                                                          &gtkShellInterface, shell->version, 0, name,
-                                                          gtkShellInterface.name, shell->version, nullptr);
-        },
-        [](void *, wl_registry *, std::uint32_t) {},
-    };
-    wl.proxy_add_listener(registry, reinterpret_cast<void (**)()>(&listener), &found);
-    wl.display_roundtrip_queue(found.display, found.queue);
-    wl.proxy_destroy(registry);
-    return found.shell ? &found : nullptr;
-}
+// mutter has placed it, on the screen.
 
 /// The window's gtk_surface1, made anew for each wl_surface Qt gives it (one
 /// per showing), and what it has told mutter.
@@ -156,7 +35,7 @@ public:
     }
     ~CentredOpening() override { release(); }
 
-    void opened(const GtkShell &gtk)
+    void opened(const platform::GtkShell &gtk)
     {
         release();
         QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
@@ -165,10 +44,8 @@ public:
         if (!surface)
             return;
         shell = &gtk;
-        gtk.wl->display_dispatch_queue_pending(gtk.display, gtk.queue);
-        gtkSurface = gtk.wl->proxy_marshal_flags(gtk.shell, requestGetGtkSurface, &gtkSurfaceInterface, gtk.version, 0,
-                                                 nullptr, surface);
-        gtk.wl->proxy_marshal_flags(gtkSurface, requestSetModal, nullptr, gtk.version, 0);
+        gtkSurface = gtk.gtkSurface(surface);
+        gtk.setModal(gtkSurface, true);
         // mutter places a window when it first shows it, and then gives it
         // the focus; from then on the game is a window like any other.
         placedOnly = !window.isModal();
@@ -183,7 +60,7 @@ protected:
             release();
         } else if (event->type() == QEvent::WindowActivate && placedOnly) {
             placedOnly = false;
-            shell->wl->proxy_marshal_flags(gtkSurface, requestUnsetModal, nullptr, shell->version, 0);
+            shell->setModal(gtkSurface, false);
             shell->wl->display_flush(shell->display);
         }
         return QObject::eventFilter(watched, event);
@@ -195,30 +72,22 @@ private:
         placedOnly = false;
         if (!gtkSurface)
             return;
-        if (shell->version >= 4)
-            shell->wl->proxy_marshal_flags(gtkSurface, requestRelease, nullptr, shell->version, WL_MARSHAL_FLAG_DESTROY);
-        else
-            shell->wl->proxy_destroy(gtkSurface);
+        shell->release(gtkSurface);
         gtkSurface = nullptr;
     }
 
     QWidget &window;
-    const GtkShell *shell = nullptr;
+    const platform::GtkShell *shell = nullptr;
     wl_proxy *gtkSurface = nullptr;
     bool placedOnly = false; // a modal dialog until mutter has placed it
 };
 
 } // namespace
 
-bool platform::onMutter()
-{
-    return onWayland() && gtkShell();
-}
-
 void askToOpenCentred(QWidget &window)
 {
     if (!platform::onWayland())
         return;
-    if (const GtkShell *gtk = gtkShell())
+    if (const platform::GtkShell *gtk = platform::gtkShell())
         platform::watcherOf<CentredOpening>(window).opened(*gtk);
 }

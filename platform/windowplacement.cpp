@@ -17,7 +17,8 @@
 #include <cstring>
 #include <memory>
 
-#include "native.h"
+#include "gtkshell.h"
+#include "onwayland.h"
 #include "xcb.h"
 
 namespace {

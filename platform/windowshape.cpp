@@ -18,8 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "native.h"
+#include "onwayland.h"
 #include "region.h"
+#include "watcher.h"
 #include "xcb.h"
 
 QRegion CreateEllipticRgn(int x1, int y1, int x2, int y2)

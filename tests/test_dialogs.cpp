@@ -668,7 +668,7 @@ private slots:
         };
         const QImage upper = alone(d.Label1), lower = alone(d.Label2);
         const QRgb black = qRgb(0, 0, 0);
-        const QRgb ink = ausBgr(farben[std::size_t(winner)]).rgb();
+        const QRgb ink = fromBgr(farben[std::size_t(winner)]).rgb();
 
         int upperInk = 0, winnerColoured = 0;
         QStringList lost;

@@ -192,8 +192,8 @@ Up startOpenbox(Session &s)
 Up startOpenboxPicom(Session &s)
 {
     // picom 12 (Debian 13) leaves the parts of the game it repaints after a
-    // box has closed see-through, which the game has not found a way round
-    // yet (README): known, so not run there.
+    // box has closed see-through, for a reason not known (README), so this
+    // desktop is skipped there.
     const Ran version = run({"picom", "--version"});
     const QRegularExpressionMatch major = QRegularExpression(R"(v(\d+))").match(QString::fromUtf8(version.out));
     if (major.hasMatch() && major.captured(1).toInt() >= 12) {
