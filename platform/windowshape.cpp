@@ -21,6 +21,7 @@
 #include "onwayland.h"
 #include "region.h"
 #include "watcher.h"
+#include "x11.h"
 #include "xcb.h"
 
 QRegion CreateEllipticRgn(int x1, int y1, int x2, int y2)
@@ -169,22 +170,20 @@ private:
         // whose index among the screens names the selection, and the atoms,
         // the selection's for every screen.
         const auto geometryAsked = xcb->get_geometry(x, static_cast<xcb_drawable_t>(window.winId()));
-        const auto noShadowAsked = internAtom("_COMPTON_SHADOW");
         std::vector<xcb_window_t> roots;
-        std::vector<xcb_intern_atom_cookie_t> selectionsAsked;
+        std::vector<QByteArray> atomNames{"_COMPTON_SHADOW"};
         for (auto it = xcb->setup_roots_iterator(xcb->get_setup(x)); it.rem; xcb->screen_next(&it)) {
-            selectionsAsked.push_back(internAtom("_NET_WM_CM_S" + QByteArray::number(qsizetype(roots.size()))));
+            atomNames.push_back("_NET_WM_CM_S" + QByteArray::number(qsizetype(roots.size())));
             roots.push_back(it.data->root);
         }
-        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-            xcb->get_geometry_reply(x, geometryAsked, nullptr), &std::free);
-        noShadow = atomOf(noShadowAsked);
+        const std::vector<xcb_atom_t> atoms = platform::x11::atoms(*xcb, x, atomNames);
+        const platform::x11::Reply<xcb_get_geometry_reply_t> geometry(xcb->get_geometry_reply(x, geometryAsked, nullptr),
+                                                                      &std::free);
+        noShadow = atoms.front();
         // Xwayland names its outputs, Qt's screens there, XWAYLAND0 and on.
         const QScreen *screen = window.screen();
         onXwayland = screen && screen->name().startsWith(QLatin1String("XWAYLAND"));
-        std::vector<xcb_atom_t> selections;
-        for (const auto &asked : selectionsAsked)
-            selections.push_back(atomOf(asked));
+        const std::vector<xcb_atom_t> selections(atoms.begin() + 1, atoms.end());
         if (!geometry)
             return;
         for (std::size_t screen = 0; screen < roots.size(); ++screen)
@@ -206,18 +205,6 @@ private:
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
         ownerChanged = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
-    }
-
-    xcb_intern_atom_cookie_t internAtom(const QByteArray &name) const
-    {
-        return xcb->intern_atom(x, false, static_cast<std::uint16_t>(name.size()), name.constData());
-    }
-
-    xcb_atom_t atomOf(xcb_intern_atom_cookie_t asked) const
-    {
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb->intern_atom_reply(x, asked, nullptr), &std::free);
-        return reply ? reply->atom : XCB_NONE;
     }
 
     /// The root's child that holds the window: a window manager's frame, or

@@ -44,8 +44,8 @@ char *toString(const DialogResult &r)
 namespace {
 
 const QColor grey(128, 128, 128);
-const QColor crimson(217, 0, 88);
-const QColor blue(55, 0, 247);
+const QColor crimson = fromBgr(farben[1]);
+const QColor blue = fromBgr(farben[2]);
 const QColor maroon(128, 0, 0);
 const QColor green(0, 128, 0);
 const QColor frameGrey(170, 170, 170);

@@ -9,21 +9,28 @@
 
 #include "child.h"
 #include "desktop.h"
+#include "rules.h"
 #include "screen.h"
 
 #include <QRect>
 #include <QSize>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace e2e {
 
 constexpr int windowSize = 400;                   // the face is as wide
-constexpr QRgb emptyBucket = qRgb(48, 48, 48);
-constexpr QRgb crimson = qRgb(217, 0, 88);
-constexpr QRgb blue = qRgb(55, 0, 247);
+/// A colour of the rules (0x00BBGGRR) as the screen shows it.
+constexpr QRgb fromBgr(std::uint32_t bgr)
+{
+    return qRgb(int(bgr & 0xFF), int(bgr >> 8 & 0xFF), int(bgr >> 16 & 0xFF));
+}
+constexpr QRgb emptyBucket = fromBgr(farben[3]);
+constexpr QRgb crimson = fromBgr(farben[1]);
+constexpr QRgb blue = fromBgr(farben[2]);
 constexpr QRgb boxFrame = qRgb(170, 170, 170);
 
 constexpr auto closePatience = std::chrono::seconds(3); // a box to go after its OK was clicked
