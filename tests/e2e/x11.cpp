@@ -186,7 +186,7 @@ Up startOpenbox(Session &s)
 Up startOpenboxPicom(Session &s)
 {
     // picom 12 (Debian 13) leaves the parts of the game it repaints after a
-    // box has closed see-through, for a reason not known (README), so this
+    // box has closed see-through, for a reason not known (docs/desktops.md), so this
     // desktop is skipped there.
     const Ran version = run({"picom", "--version"});
     const QRegularExpressionMatch major = QRegularExpression(R"(v(\d+))").match(QString::fromUtf8(version.out));
