@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The end-to-end checks of the real game on a desktop: what the game looks
-// like on the screen, what each desktop is expected to do with it, and the
-// checks, run in the order of the steps table (table.cpp).
+// like on the screen, and the checks, run in the order of the steps table
+// (table.cpp). What each desktop is expected to do with it is its row of the
+// desktops table (e2e/desktop.cpp, e2e/expected.h).
 #pragma once
 
 #include "child.h"
