@@ -85,7 +85,7 @@ fuzz: | setup
 
 # The package is built, then checked as a distribution would check it;
 # any shortfall fails the target. A packager passes -DPLOKKO_MAINTAINER=...
-# and the like in PKG_CMAKE_FLAGS (see README); configured every time, so
+# and the like in PKG_CMAKE_FLAGS (see docs/packaging.md); configured every time, so
 # that they take effect in an existing tree too.
 PKG_CMAKE_FLAGS ?=
 package: | setup

@@ -5,8 +5,8 @@
 // The five display operations: the only way the rules reach the screen.
 //
 // The rules decide everything and draw nothing; whatever they want shown
-// goes through this interface. The main window carries out the first four,
-// the winner box the fifth, and the tests record the calls in order.
+// goes through this interface. The main window carries out all five (for
+// the fifth it opens the winner box), and the tests record the calls in order.
 #pragma once
 
 class anzeigeoperationen {

@@ -19,7 +19,7 @@ tabelle<std::int32_t> altfarbe{};
 
 namespace {
 
-class keine_anzeige final : public anzeigeoperationen {
+class NullDisplay final : public anzeigeoperationen {
 public:
     void zeichnen(int, int) override {}
     void anzeige(int, int, int, int) override {}
@@ -28,14 +28,14 @@ public:
     void gewinnermeldung() override {}
 };
 
-keine_anzeige stumm;
-anzeigeoperationen *bildschirm = &stumm;
+NullDisplay nullDisplay;
+anzeigeoperationen *display = &nullDisplay;
 
-using arbeitstabelle = std::array<std::array<std::int32_t, felder + 2>, felder + 2>;
+using PaddedTable = std::array<std::array<std::int32_t, felder + 2>, felder + 2>;
 
 // The first two moves can never end a game, although player 2 owns nothing
 // after the first one.
-bool spiel_laeuft(const zaehlung &z)
+bool gameGoesOn(const zaehlung &z)
 {
     return (z.anzahl1 != 0 && z.anzahl2 != 0) || zuege <= 2;
 }
@@ -44,26 +44,26 @@ bool spiel_laeuft(const zaehlung &z)
 
 void anzeige_setzen(anzeigeoperationen *ziel)
 {
-    bildschirm = ziel ? ziel : &stumm;
+    display = ziel ? ziel : &nullDisplay;
 }
 
 void neuesspiel()
 {
     zuege = 0;
-    bildschirm->anzeige(0, 0, 0, 0);
+    display->anzeige(0, 0, 0, 0);
     for (auto &spalte : altinhalt)
         spalte.fill(ungezeichnet);
     for (auto &spalte : altfarbe)
         spalte.fill(ungezeichnet);
     spieler = 1;
-    bildschirm->fleck(1);
+    display->fleck(1);
     for (int s = 1; s <= felder; ++s)
         for (int z = 1; z <= felder; ++z) {
             eimer[s][z]->inhalt = 0;
             eimer[s][z]->farbe = 0;
-            bildschirm->zeichnen(s, z);
+            display->zeichnen(s, z);
         }
-    bildschirm->aktivieren();
+    display->aktivieren();
 }
 
 zaehlung zaehlen()
@@ -87,8 +87,8 @@ zaehlung zaehlen()
 
 bool welle()
 {
-    arbeitstabelle menge{};
-    arbeitstabelle besitz{};
+    PaddedTable menge{};
+    PaddedTable besitz{};
     for (int s = 1; s <= felder; ++s)
         for (int z = 1; z <= felder; ++z) {
             menge[s][z] = eimer[s][z]->inhalt;
@@ -116,7 +116,7 @@ bool welle()
         for (int z = 1; z <= felder; ++z) {
             eimer[s][z]->inhalt = menge[s][z];
             eimer[s][z]->farbe = besitz[s][z];
-            bildschirm->zeichnen(s, z);
+            display->zeichnen(s, z);
         }
     return ueberlauf;
 }
@@ -136,27 +136,27 @@ void klick(eimerzustand &b)
     b.farbe = spieler;
 
     if (b.inhalt <= b.groesse) {
-        bildschirm->zeichnen(b.spalte, b.zeile);
+        display->zeichnen(b.spalte, b.zeile);
     } else {
         // Ends on the first quiet wave, or as soon as one player owns nothing.
-        while (welle() && spiel_laeuft(zaehlen())) {
+        while (welle() && gameGoesOn(zaehlen())) {
         }
     }
 
     const zaehlung z = zaehlen();
-    bildschirm->anzeige(z.anzahl1, z.anzahl2, z.menge1, z.menge2);
+    display->anzeige(z.anzahl1, z.anzahl2, z.menge1, z.menge2);
 
-    if (spiel_laeuft(z)) {
+    if (gameGoesOn(z)) {
         spieler = 3 - spieler;
-        bildschirm->fleck(spieler);
+        display->fleck(spieler);
     } else {
         for (int s = 1; s <= felder; ++s)
             for (int zl = 1; zl <= felder; ++zl)
                 eimer[s][zl]->farbe = gesperrt;
         gewinner = z.anzahl1 != 0 ? 1 : 2;
-        bildschirm->gewinnermeldung();
+        display->gewinnermeldung();
     }
-    bildschirm->aktivieren();
+    display->aktivieren();
 }
 
 bool neu_zu_zeichnen(int spalte, int zeile)

@@ -45,6 +45,10 @@ extern tabelle<std::int32_t> altfarbe;  ///< owner each bucket was last drawn wi
 /// Bucket diameter in pixels by size class 1..3 (index 0 unused).
 inline constexpr std::array<int, 4> durchmesser{0, 18, 28, 38};
 /// Colours as 0x00BBGGRR by index 1..3: player 1, player 2, empty bucket.
+/// Their one home: the splashes take the players' from here as the art is
+/// rendered, and the tests theirs. The brand art (the title, the antennae,
+/// the mascot's cheeks, the buttons and the icon) has the same crimson, blue
+/// and grey as a look of its own, written in its SVGs, which these leave.
 inline constexpr std::array<std::uint32_t, 4> farben{0, 0x5800D9, 0xF70037, 0x303030};
 
 /// Size class of the cell: 3, less one on a border column, less one on a border row.

@@ -2,13 +2,12 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Installation on Linux, laid out as a distribution's package: `cmake
-# --install <build> --prefix /usr` installs exactly what the Debian package
-# holds, which packaging/check-package verifies. Included by the top-level
+# Installation on Linux, laid out as a distribution's package
+# (cmake/InstallLayout.cmake): `cmake --install <build> --prefix /usr`
+# installs exactly what the Debian package holds, which
+# packaging/check-package verifies. The program and what packaging/ holds are
+# installed here, the icons by art/. Included by the top-level
 # CMakeLists.txt, after the packager's variables.
-include(GNUInstallDirs)
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(plokko_install_prefix ${CMAKE_INSTALL_PREFIX}) # named in the manual page
 set(plokko_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${plokko_program})
 
@@ -44,13 +43,6 @@ add_custom_command(
 add_custom_target(plokko_docs ALL DEPENDS ${plokko_gz}/${plokko_program}.6.gz ${plokko_gz}/changelog.gz)
 install(FILES ${plokko_gz}/${plokko_program}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${plokko_gz}/changelog.gz ${plokko_gen}/copyright DESTINATION ${plokko_docdir})
-
-foreach(size IN LISTS plokko_icon_sizes)
-    install(FILES ${plokko_icon_dir}/${size}.png RENAME ${PLOKKO_APP_ID}.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
-install(FILES art/icon.svg RENAME ${PLOKKO_APP_ID}.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The copyright file names the maintainer as upstream's contact and the home
 # page as the source.

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "native.h"
+#include "onwayland.h"
 #include "windowsystem.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "startup.h"
 
 #include "displayguard.h"
-#include "native.h"
+#include "gtkshell.h"
 #include "session.h"
 #include "windowsystem.h"
 

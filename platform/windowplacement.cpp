@@ -17,7 +17,9 @@
 #include <cstring>
 #include <memory>
 
-#include "native.h"
+#include "gtkshell.h"
+#include "onwayland.h"
+#include "x11.h"
 #include "xcb.h"
 
 namespace {
@@ -36,33 +38,20 @@ bool askWindowManagerToMove(QWidget &window, const QMouseEvent &press)
     QWindow *handle = window.windowHandle();
     if (!xcb || !x || !handle)
         return false;
-    const auto atom = [&](const char *name) {
-        return xcb->intern_atom(x, false, static_cast<std::uint16_t>(std::strlen(name)), name);
-    };
-    const auto supportedAsked = atom("_NET_SUPPORTED");
-    const auto moveResizeAsked = atom("_NET_WM_MOVERESIZE");
     const auto geometryAsked = xcb->get_geometry(x, static_cast<xcb_drawable_t>(window.winId()));
     const auto pointerAsked = xcb->query_pointer(x, static_cast<xcb_window_t>(window.winId()));
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> supported(
-        xcb->intern_atom_reply(x, supportedAsked, nullptr), &std::free);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> moveResize(
-        xcb->intern_atom_reply(x, moveResizeAsked, nullptr), &std::free);
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb->get_geometry_reply(x, geometryAsked, nullptr), &std::free);
-    const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
-        xcb->query_pointer_reply(x, pointerAsked, nullptr), &std::free);
-    if (!supported || !moveResize || !geometry)
+    const std::vector<xcb_atom_t> atoms = platform::x11::atoms(*xcb, x, {"_NET_SUPPORTED", "_NET_WM_MOVERESIZE"});
+    const xcb_atom_t supported = atoms[0];
+    const xcb_atom_t moveResize = atoms[1];
+    const platform::x11::Reply<xcb_get_geometry_reply_t> geometry(xcb->get_geometry_reply(x, geometryAsked, nullptr),
+                                                                  &std::free);
+    const platform::x11::Reply<xcb_query_pointer_reply_t> pointer(xcb->query_pointer_reply(x, pointerAsked, nullptr),
+                                                                  &std::free);
+    if (supported == XCB_NONE || moveResize == XCB_NONE || !geometry)
         return false;
     // What the window manager supports, as it lists it on the root window.
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> list(
-        xcb->get_property_reply(x, xcb->get_property(x, false, geometry->root, supported->atom, XCB_ATOM_ATOM, 0, 4096),
-                                nullptr),
-        &std::free);
-    if (!list || list->format != 32)
-        return false;
-    const auto *atoms = static_cast<const xcb_atom_t *>(xcb->get_property_value(list.get()));
-    const auto *end = atoms + xcb->get_property_value_length(list.get()) / 4;
-    if (std::find(atoms, end, moveResize->atom) == end)
+    const std::vector<std::uint32_t> listed = platform::x11::property32(*xcb, x, geometry->root, supported, XCB_ATOM_ATOM);
+    if (std::find(listed.begin(), listed.end(), moveResize) == listed.end())
         return false;
 
     // Qt (6.4) gives the press's place in whole pixels of its own, a pixel
@@ -80,7 +69,7 @@ bool askWindowManagerToMove(QWidget &window, const QMouseEvent &press)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window.winId());
-    message.type = moveResize->atom;
+    message.type = moveResize;
     message.data.data32[0] = static_cast<std::uint32_t>(root.x());
     message.data.data32[1] = static_cast<std::uint32_t>(root.y());
     message.data.data32[2] = 8; // _NET_WM_MOVERESIZE_MOVE

@@ -21,8 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "native.h"
+#include "onwayland.h"
 #include "region.h"
+#include "watcher.h"
+#include "x11.h"
 #include "xcb.h"
 
 QRegion CreateEllipticRgn(int x1, int y1, int x2, int y2)
@@ -169,15 +171,14 @@ private:
         const platform::XcbCalls *calls = connection ? platform::xcbCalls() : nullptr;
         if (!calls)
             return;
-        const auto intern = [&](const QByteArray &name) {
-            return calls->intern_atom(connection, false, static_cast<std::uint16_t>(name.size()), name.constData());
-        };
         // Where picom might run; Xwayland has no place for it.
         if (!isXwayland())
-            noShadowAsked = intern("_COMPTON_SHADOW");
+            noShadowAsked = platform::x11::askAtoms(*calls, connection, {"_COMPTON_SHADOW"});
         // The compositing manager's selection, for every screen.
+        std::vector<QByteArray> selectionNames;
         for (auto it = calls->setup_roots_iterator(calls->get_setup(connection)); it.rem; calls->screen_next(&it))
-            selectionsAsked.push_back(intern("_NET_WM_CM_S" + QByteArray::number(qsizetype(selectionsAsked.size()))));
+            selectionNames.push_back("_NET_WM_CM_S" + QByteArray::number(qsizetype(selectionNames.size())));
+        selectionsAsked = platform::x11::askAtoms(*calls, connection, selectionNames);
         calls->prefetch_extension_data(connection, &compositeExtension);
         calls->flush(connection);
     }
@@ -213,11 +214,9 @@ private:
         x = platform::xConnection();
         QCoreApplication::instance()->installNativeEventFilter(this);
         onXwayland = isXwayland();
-        if (noShadowAsked)
-            noShadow = atomOf(*noShadowAsked);
-        std::vector<xcb_atom_t> selections;
-        for (const auto &asked : selectionsAsked)
-            selections.push_back(atomOf(asked));
+        if (!noShadowAsked.empty())
+            noShadow = platform::x11::atomsOf(*xcb, x, noShadowAsked).front();
+        const std::vector<xcb_atom_t> selections = platform::x11::atomsOf(*xcb, x, selectionsAsked);
         QScreen *screen = window.screen();
         QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
         if (!screen || !native)
@@ -245,13 +244,6 @@ private:
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
         ownerChanged = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
-    }
-
-    xcb_atom_t atomOf(xcb_intern_atom_cookie_t asked) const
-    {
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb->intern_atom_reply(x, asked, nullptr), &std::free);
-        return reply ? reply->atom : XCB_NONE;
     }
 
     /// The root's child that holds the window: a window manager's frame, or
@@ -416,7 +408,7 @@ private:
     bool compositeVersionSent = false;
     bool mayBeFramed = false; // exposed or reparented once
     // Asked ahead, collected later.
-    std::optional<xcb_intern_atom_cookie_t> noShadowAsked;
+    std::vector<xcb_intern_atom_cookie_t> noShadowAsked; // empty on Xwayland
     std::vector<xcb_intern_atom_cookie_t> selectionsAsked;
     std::optional<std::pair<unsigned, unsigned>> redirectAsked; // the redirect and the unredirect
     static constexpr int recheckCount = 10; // a second for a compositor to redirect

@@ -18,6 +18,7 @@ Usage: accessibility.py --desktop x11|wayland [--scale S] DESKTOP_RUNNER PROGRAM
 
 import importlib.util
 import os
+import re
 import shutil
 import signal
 import struct
@@ -42,25 +43,16 @@ CRIMSON = (217, 0, 88)
 BLUE = (55, 0, 247)
 GREY = (48, 48, 48)
 
-HELP_LINES = [
-    "Die zwei Spieler müssen abwechselnd die Farbeimer ",
-    "füllen, indem sie auf einen Eimer (graue Kreise) klicken.",
-    "Man kann nur in einen leeren oder in einen eigenen ",
-    "etwas ",
-    "hineinfüllen.",
-    "Wenn ein Eimer voll ist (die großen nach dreimaligem ",
-    "Füllen, die mittleren nach zweimal, die kleinen nach ",
-    "einmal) und man noch etwas hineinfüllt, läuft er über.",
-    "Das heißt, er selber wird leer, während die Nachbareimer ",
-    "(links, rechts, oben, unten) um 1 angefüllt werden.",
-    "Die Nachbareimer nehmen dann die Farbe des ",
-    "übergelaufenen Eimers an.",
-    "So kann man also Eimer erobern.",
-    "Leicht kann eine Kettenreaktion entstehen.",
-    "Wenn ein Spieler es geschafft hat, dass vom anderen ",
-    "keine Eimer mehr existieren, hat er gewonnen.",
-]
 
+def help_lines():
+    """The help text's lines where the game holds them (hilfetext in ui/Unit5.cpp)."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui", "Unit5.cpp"),
+              encoding="utf-8") as f:
+        table = re.search(r"hilfetext\[\] = \{(.*?)\};", f.read(), re.S)
+    return re.findall(r'"([^"]*)"', table.group(1))
+
+
+HELP_LINES = help_lines()
 
 
 def expect(what, got, want):

@@ -38,7 +38,7 @@ private:
     std::function<void()> wait;
 };
 
-QAccessibleInterface *zugang(QObject *o)
+QAccessibleInterface *accessibleOf(QObject *o)
 {
     return QAccessible::queryAccessibleInterface(o);
 }
@@ -54,7 +54,7 @@ class TestAccessibility : public QObject {
 
     void press(QObject *control)
     {
-        QAccessibleInterface *iface = zugang(control);
+        QAccessibleInterface *iface = accessibleOf(control);
         QVERIFY(iface && iface->actionInterface());
         QCOMPARE(iface->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -132,7 +132,7 @@ private slots:
         QFETCH(bool, open);
 
         play(moves);
-        QAccessibleInterface *b = zugang(&form->bucket(cell.x(), cell.y()));
+        QAccessibleInterface *b = accessibleOf(&form->bucket(cell.x(), cell.y()));
         QVERIFY(b);
         QCOMPARE(b->role(), QAccessible::Button);
         QCOMPARE(b->text(QAccessible::Name), name);
@@ -147,23 +147,23 @@ private slots:
     void countersSplashAndWinner()
     {
         play("2,1 1,1 2,1");
-        const QStringList counters{zugang(form->felder1)->text(QAccessible::Name),
-                                   zugang(form->einh1)->text(QAccessible::Name),
-                                   zugang(form->felder2)->text(QAccessible::Name),
-                                   zugang(form->einh2)->text(QAccessible::Name)};
+        const QStringList counters{accessibleOf(form->felder1)->text(QAccessible::Name),
+                                   accessibleOf(form->einh1)->text(QAccessible::Name),
+                                   accessibleOf(form->felder2)->text(QAccessible::Name),
+                                   accessibleOf(form->einh2)->text(QAccessible::Name)};
         QCOMPARE(counters, (QStringList{"Anzahl Eimer von Spieler 1: 1", "Anzahl Farben von Spieler 1: 2",
                                         "Anzahl Eimer von Spieler 2: 1", "Anzahl Farben von Spieler 2: 1"}));
-        QCOMPARE(zugang(form->einh1)->valueInterface()->currentValue().toInt(), 2);
+        QCOMPARE(accessibleOf(form->einh1)->valueInterface()->currentValue().toInt(), 2);
         // A full board holds 4 x 1 + 16 x 2 + 16 x 3 units; a move adds one.
-        QCOMPARE(zugang(form->einh1)->valueInterface()->maximumValue().toInt(), 85);
-        QCOMPARE(zugang(form->felder2)->valueInterface()->maximumValue().toInt(), 36);
-        QCOMPARE(zugang(form->fl2)->text(QAccessible::Name), QStringLiteral("Wer ist dran? Spieler 2"));
-        QVERIFY(!zugang(form->fl2)->state().invisible);
-        QVERIFY(zugang(form->fl1)->state().invisible);
+        QCOMPARE(accessibleOf(form->einh1)->valueInterface()->maximumValue().toInt(), 85);
+        QCOMPARE(accessibleOf(form->felder2)->valueInterface()->maximumValue().toInt(), 36);
+        QCOMPARE(accessibleOf(form->fl2)->text(QAccessible::Name), QStringLiteral("Wer ist dran? Spieler 2"));
+        QVERIFY(!accessibleOf(form->fl2)->state().invisible);
+        QVERIFY(accessibleOf(form->fl1)->state().invisible);
 
         QString winner;
         answerer.answerWith([&](GameDialog &d) {
-            winner = zugang(&d)->text(QAccessible::Name);
+            winner = accessibleOf(&d)->text(QAccessible::Name);
             answerBox(d, DialogResult::Ok);
         });
         play("1,1");
@@ -175,7 +175,7 @@ private slots:
         // While the help box is open, presses on the game do nothing; on the box, they act.
         QString help;
         answerer.answerWith([&](GameDialog &d) {
-            help = zugang(&d)->text(QAccessible::Name);
+            help = accessibleOf(&d)->text(QAccessible::Name);
             press(&form->bucket(2, 2));
             press(form->Image6);
             answerBox(d, DialogResult::Ok);
@@ -188,8 +188,8 @@ private slots:
         std::optional<bool> yes;
         answerer.answerWith([&](GameDialog &d) {
             auto *box = static_cast<TForm4 *>(&d);
-            QAccessibleInterface *ja = zugang(box->Label2);
-            if (zugang(box)->text(QAccessible::Name) == "Wirklich?" && ja->role() == QAccessible::Button
+            QAccessibleInterface *ja = accessibleOf(box->Label2);
+            if (accessibleOf(box)->text(QAccessible::Name) == "Wirklich?" && ja->role() == QAccessible::Button
                 && ja->text(QAccessible::Name) == "Ja") {
                 ja->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
                 QCoreApplication::processEvents();
@@ -213,10 +213,10 @@ private slots:
         QVERIFY(status);
         QVERIFY(form->fl1->geometry().contains(status->geometry()));
         QVERIFY(form->fl2->geometry().contains(status->geometry()));
-        QAccessibleInterface *line = zugang(status);
+        QAccessibleInterface *line = accessibleOf(status);
         QCOMPARE(line->role(), QAccessible::StaticText);
         QVERIFY(line->state().invisible);
-        QAccessibleInterface *window = zugang(form);
+        QAccessibleInterface *window = accessibleOf(form);
         QCOMPARE(window->indexOfChild(line), 0);
         const QPoint centre = status->geometry().center();
         for (const QString &moves : {QString(), QStringLiteral("1,1")}) {
@@ -258,7 +258,7 @@ private slots:
         QFETCH(QStringList, said);
         QStringList heard, labels, titles;
         answerer.answerWith([&](GameDialog &d) {
-            QAccessibleInterface *box = zugang(&d);
+            QAccessibleInterface *box = accessibleOf(&d);
             heard << box->text(QAccessible::Name) << box->text(QAccessible::Description);
             // Named so to the window system too, not after the program as the main window is.
             if (d.windowTitle() != box->text(QAccessible::Name))

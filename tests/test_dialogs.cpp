@@ -44,8 +44,8 @@ char *toString(const DialogResult &r)
 namespace {
 
 const QColor grey(128, 128, 128);
-const QColor crimson(217, 0, 88);
-const QColor blue(55, 0, 247);
+const QColor crimson = fromBgr(farben[1]);
+const QColor blue = fromBgr(farben[2]);
 const QColor maroon(128, 0, 0);
 const QColor green(0, 128, 0);
 const QColor frameGrey(170, 170, 170);
@@ -668,7 +668,7 @@ private slots:
         };
         const QImage upper = alone(d.Label1), lower = alone(d.Label2);
         const QRgb black = qRgb(0, 0, 0);
-        const QRgb ink = ausBgr(farben[std::size_t(winner)]).rgb();
+        const QRgb ink = fromBgr(farben[std::size_t(winner)]).rgb();
 
         int upperInk = 0, winnerColoured = 0;
         QStringList lost;

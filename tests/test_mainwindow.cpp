@@ -15,9 +15,9 @@
 
 namespace {
 
-const QColor grey = ausBgr(farben[3]);
-const QColor crimson = ausBgr(farben[1]);
-const QColor blue = ausBgr(farben[2]);
+const QColor grey = fromBgr(farben[3]);
+const QColor crimson = fromBgr(farben[1]);
+const QColor blue = fromBgr(farben[2]);
 
 /// Cell centre on both axes: 96, 137, 178, 219, 260, 301.
 int centre(int index) { return 96 + 41 * (index - 1); }

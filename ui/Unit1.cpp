@@ -35,23 +35,23 @@ std::int32_t starty = 0;
 
 namespace {
 
-constexpr int fenstergroesse = 400;
-constexpr int brettgroesse = 245; // 6 cells at a pitch of 41, less one
-constexpr int rasterweite = 41;
-constexpr int rechterRand1 = 136; // player 1's counters end here and grow to the left
-constexpr int linkerRand2 = 264;  // player 2's counters start here and grow to the right
+constexpr int windowSide = 400;
+constexpr int boardSide = 245; // 6 cells at a pitch of 41, less one
+constexpr int cellPitch = 41;
+constexpr int rightEdge1 = 136; // player 1's counters end here and grow to the left
+constexpr int leftEdge2 = 264;  // player 2's counters start here and grow to the right
 
 /// A counter of player 1 (right-justified) or player 2 (left-justified).
-NumberLabel *zaehler(QWidget *parent, int spieler, int y, const QString &hint)
+NumberLabel *counter(QWidget *parent, int spieler, int y, const QString &hint)
 {
-    auto *label = new NumberLabel(parent, ausBgr(farben[spieler]));
+    auto *label = new NumberLabel(parent, fromBgr(farben[spieler]));
     label->setToolTip(hint);
-    label->move(spieler == 1 ? rechterRand1 - label->width() : linkerRand2, y);
+    label->move(spieler == 1 ? rightEdge1 - label->width() : leftEdge2, y);
     return label;
 }
 
-Picture *bild(QWidget *parent, const QString &art, int x, int y, int w, int h, const QString &hint = {},
-              bool hand = false)
+Picture *picture(QWidget *parent, const QString &art, int x, int y, int w, int h, const QString &hint = {},
+                 bool hand = false)
 {
     auto *p = new Picture(parent, art);
     p->setGeometry(x, y, w, h);
@@ -69,8 +69,8 @@ Picture *bild(QWidget *parent, const QString &art, int x, int y, int w, int h, c
 teimer::teimer(QWidget *parent) : Picture(parent)
 {
     // Its paint covers it all, so the face below is left unpainted: painting
-    // it below every repainted bucket too hangs Qt 6.4's Wayland plugin now
-    // and then while the game quits under load.
+    // the face as well below each repainted bucket makes Qt 6.4's Wayland
+    // plugin hang now and then while the game quits under load.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -83,15 +83,15 @@ void teimer::malen()
 
 namespace {
 
-void eimerMalen(QPainter &p, int d, int m, int farbe)
+void paintBucket(QPainter &p, int d, int m, int farbe)
 {
     p.fillRect(QRect(0, 0, d, d), Qt::black);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(ausBgr(farben[3]));
+    p.setBrush(fromBgr(farben[3]));
     p.drawEllipse(QRectF(0, 0, d, d));
     if (m > 0) {
-        p.setBrush(ausBgr(farben[std::size_t(farbe)]));
+        p.setBrush(fromBgr(farben[std::size_t(farbe)]));
         p.drawEllipse(QRectF(d / 2.0 - m / 2.0, d / 2.0 - m / 2.0, m, m));
     }
 }
@@ -100,11 +100,11 @@ void eimerMalen(QPainter &p, int d, int m, int farbe)
 
 void teimer::paintEvent(QPaintEvent *)
 {
-    const int klasse = std::clamp(groesse, 1, 3);
-    const int d = durchmesser[klasse];
-    const bool voll = gemalt_inhalt > 0 && (gemalt_farbe == 1 || gemalt_farbe == 2);
-    const int m = voll ? durchmesser[std::min(gemalt_inhalt, klasse)] : 0;
-    const int farbe = voll ? gemalt_farbe : 0;
+    const int sizeClass = std::clamp(groesse, 1, 3);
+    const int d = durchmesser[sizeClass];
+    const bool filled = gemalt_inhalt > 0 && (gemalt_farbe == 1 || gemalt_farbe == 2);
+    const int m = filled ? durchmesser[std::min(gemalt_inhalt, sizeClass)] : 0;
+    const int farbe = filled ? gemalt_farbe : 0;
     QPainter p(this);
     // At whole-number scales every bucket lies on whole device pixels, so the
     // few pictures a board can show are drawn once and copied: the first
@@ -112,20 +112,20 @@ void teimer::paintEvent(QPaintEvent *)
     // each bucket and is drawn in place.
     const qreal dpr = devicePixelRatioF();
     if (dpr != std::floor(dpr)) {
-        eimerMalen(p, d, m, farbe);
+        paintBucket(p, d, m, farbe);
         return;
     }
     const QString key = QString::number(d | m << 8 | farbe << 16 | int(dpr) << 20, 16) + QStringLiteral(" eimer");
-    QPixmap bild;
-    if (!QPixmapCache::find(key, &bild)) {
-        bild = QPixmap(QSize(d, d) * int(dpr));
-        bild.setDevicePixelRatio(dpr);
-        QPainter maler(&bild);
-        eimerMalen(maler, d, m, farbe);
-        maler.end();
-        QPixmapCache::insert(key, bild);
+    QPixmap look;
+    if (!QPixmapCache::find(key, &look)) {
+        look = QPixmap(QSize(d, d) * int(dpr));
+        look.setDevicePixelRatio(dpr);
+        QPainter painter(&look);
+        paintBucket(painter, d, m, farbe);
+        painter.end();
+        QPixmapCache::insert(key, look);
     }
-    p.drawPixmap(0, 0, bild);
+    p.drawPixmap(0, 0, look);
 }
 
 // --- Face --------------------------------------------------------------------
@@ -162,23 +162,23 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     setAttribute(Qt::WA_TranslucentBackground);
 
     im2 = new Face(this);
-    Image1 = bild(this, QStringLiteral("button_quit"), 50, 176, 17, 17, QStringLiteral("Beenden"), true);
-    Image2 = bild(this, QStringLiteral("button_help"), 20, 176, 17, 17, QStringLiteral("Hilfe"), true);
-    fl1 = bild(this, QStringLiteral("splash_red"), 145, 338, 87, 47, QStringLiteral("Wer ist dran?"));
-    fl2 = bild(this, QStringLiteral("splash_blue"), 170, 330, 87, 47, QStringLiteral("Wer ist dran?"));
-    Image3 = bild(this, QStringLiteral("title"), 87, 31, 225, 47);
-    felder1 = zaehler(this, 1, 336, QStringLiteral("Anzahl Eimer"));
-    einh1 = zaehler(this, 1, 360, QStringLiteral("Anzahl Farben"));
-    felder2 = zaehler(this, 2, 336, QStringLiteral("Anzahl Eimer"));
-    einh2 = zaehler(this, 2, 360, QStringLiteral("Anzahl Farben"));
-    mibo = bild(this, QStringLiteral("antenna_rings"), 342, 164, 41, 14);
-    mibo1 = bild(this, QStringLiteral("antenna_rings"), 112, 120, 41, 14);
-    mibo2 = bild(this, QStringLiteral("antenna_bars"), 160, 120, 41, 14);
-    mibo3 = bild(this, QStringLiteral("antenna_plain"), 208, 120, 41, 14);
-    Image5 = bild(this, QStringLiteral("mascot"), 310, 178, 82, 123,
-                  QStringLiteral("Hallo, ich bin Mibo! Regelmäßig bei Kawuppa vorbeischauen!"));
-    Image4 = bild(this, QStringLiteral("button_new"), 50, 206, 17, 17, QStringLiteral("Neues Spiel"), true);
-    Image6 = bild(this, QStringLiteral("button_info"), 20, 206, 17, 17, QStringLiteral("Info"), true);
+    Image1 = picture(this, QStringLiteral("button_quit"), 50, 176, 17, 17, QStringLiteral("Beenden"), true);
+    Image2 = picture(this, QStringLiteral("button_help"), 20, 176, 17, 17, QStringLiteral("Hilfe"), true);
+    fl1 = picture(this, QStringLiteral("splash_red"), 145, 338, 87, 47, QStringLiteral("Wer ist dran?"));
+    fl2 = picture(this, QStringLiteral("splash_blue"), 170, 330, 87, 47, QStringLiteral("Wer ist dran?"));
+    Image3 = picture(this, QStringLiteral("title"), 87, 31, 225, 47);
+    felder1 = counter(this, 1, 336, QStringLiteral("Anzahl Eimer"));
+    einh1 = counter(this, 1, 360, QStringLiteral("Anzahl Farben"));
+    felder2 = counter(this, 2, 336, QStringLiteral("Anzahl Eimer"));
+    einh2 = counter(this, 2, 360, QStringLiteral("Anzahl Farben"));
+    mibo = picture(this, QStringLiteral("antenna_rings"), 342, 164, 41, 14);
+    mibo1 = picture(this, QStringLiteral("antenna_rings"), 112, 120, 41, 14);
+    mibo2 = picture(this, QStringLiteral("antenna_bars"), 160, 120, 41, 14);
+    mibo3 = picture(this, QStringLiteral("antenna_plain"), 208, 120, 41, 14);
+    Image5 = picture(this, QStringLiteral("mascot"), 310, 178, 82, 123,
+                     QStringLiteral("Hallo, ich bin Mibo! Regelmäßig bei Kawuppa vorbeischauen!"));
+    Image4 = picture(this, QStringLiteral("button_new"), 50, 206, 17, 17, QStringLiteral("Neues Spiel"), true);
+    Image6 = picture(this, QStringLiteral("button_info"), 20, 206, 17, 17, QStringLiteral("Info"), true);
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
 
@@ -204,9 +204,9 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    setFixedSize(fenstergroesse, fenstergroesse);
-    const int ox = (width() - brettgroesse) / 2;
-    const int oy = (height() - brettgroesse) / 2;
+    setFixedSize(windowSide, windowSide);
+    const int ox = (width() - boardSide) / 2;
+    const int oy = (height() - boardSide) / 2;
 
     im2->setGeometry(0, 0, width(), height());
 
@@ -220,8 +220,8 @@ void TForm1::FormCreate()
             b->zeile = z;
             b->groesse = groesse_fuer(s, z);
             const int d = durchmesser[b->groesse];
-            b->setGeometry(ox + rasterweite * s - rasterweite + durchmesser[3] / 2 - d / 2,
-                           oy + rasterweite * z - rasterweite + durchmesser[3] / 2 - d / 2, d, d);
+            b->setGeometry(ox + cellPitch * s - cellPitch + durchmesser[3] / 2 - d / 2,
+                           oy + cellPitch * z - cellPitch + durchmesser[3] / 2 - d / 2, d, d);
             connect(b, &Picture::clicked, this, [this, b] { bucketClicked(*b); });
         }
     anzeige_setzen(this);
@@ -294,15 +294,15 @@ void TForm1::zeichnen(int spalte, int zeile)
 
 void TForm1::anzeige(int anzahl1, int anzahl2, int menge1, int menge2)
 {
-    const auto setzen = [](NumberLabel *label, int wert, bool rechtsbuendig) {
-        label->setNumber(wert);
-        if (rechtsbuendig)
-            label->move(rechterRand1 - label->width(), label->y());
+    const auto setCounter = [](NumberLabel *label, int value, bool rightAligned) {
+        label->setNumber(value);
+        if (rightAligned)
+            label->move(rightEdge1 - label->width(), label->y());
     };
-    setzen(felder1, anzahl1, true);
-    setzen(felder2, anzahl2, false);
-    setzen(einh1, menge1, true);
-    setzen(einh2, menge2, false);
+    setCounter(felder1, anzahl1, true);
+    setCounter(felder2, anzahl2, false);
+    setCounter(einh1, menge1, true);
+    setCounter(einh2, menge2, false);
 }
 
 void TForm1::fleck(int p)
@@ -363,22 +363,22 @@ void TForm1::Timer1Timer()
 {
     if (phase < 1 || phase > 4)
         phase = 1;
-    struct schritt {
-        std::int32_t von;
-        std::int64_t warten;
-        std::int32_t nach;
-        const Picture *bild;
+    struct Step {
+        std::int32_t from;
+        std::int64_t wait;
+        std::int32_t to;
+        const Picture *frame;
     };
-    const std::array<schritt, 4> schritte{{
+    const std::array<Step, 4> steps{{
         {1, 3500, 2, mibo2}, // rings, then bars
         {2, 200, 3, mibo3},  // bars, then plain
         {3, 1000, 4, mibo2}, // plain, then bars
         {4, 200, 1, mibo1},  // bars, then rings again
     }};
-    for (const schritt &s : schritte)
-        if (phase == s.von && std::int64_t(GetTickCount64()) > zeit + s.warten) {
-            phase = s.nach;
-            mibo->setArt(s.bild->art());
+    for (const Step &s : steps)
+        if (phase == s.from && std::int64_t(GetTickCount64()) > zeit + s.wait) {
+            phase = s.to;
+            mibo->setArt(s.frame->art());
             zeit = std::int64_t(GetTickCount64());
         }
 }

@@ -5,8 +5,9 @@
 // The main window: a round black face with the board, the counters, the turn
 // splash, four command buttons and the mascot.
 //
-// The window carries out four of the rules' display operations and hands the
-// fifth, the winner announcement, to the winner box. Every component is a
+// The window carries out all five of the rules' display operations; for the
+// fifth, the winner announcement, it opens the winner box and waits until it
+// is closed. Every component is a
 // child created in a fixed order, because a later child lies above an
 // earlier one and some of them overlap (a bucket over the mascot, the two
 // splashes over each other).

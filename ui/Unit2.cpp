@@ -28,7 +28,7 @@ void TForm2::FormActivate()
     Label1->setTextAndFit(QStringLiteral("Spieler ") + QString::number(gewinner));
     // gewinner is 1 or 2 when the rules call; anything else keeps the old colour.
     if (gewinner == 1 || gewinner == 2) {
-        const QColor c = ausBgr(farben[std::size_t(gewinner)]);
+        const QColor c = fromBgr(farben[std::size_t(gewinner)]);
         Label1->setColour(c);
         Label2->setColour(c);
     }

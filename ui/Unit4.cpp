@@ -11,9 +11,9 @@ TForm4 *Form4 = nullptr;
 TForm4::TForm4(QWidget *parent) : GameDialog(parent)
 {
     setDesignSize(154, 78);
-    Label1 = label(QStringLiteral("Wirklich?"), 44, 8, 16, grau());
-    Label2 = label(QStringLiteral("Ja"), 32, 40, 16, grau());
-    Label3 = label(QStringLiteral("Nein"), 88, 40, 16, grau());
+    Label1 = label(QStringLiteral("Wirklich?"), 44, 8, 16, textGrey());
+    Label2 = label(QStringLiteral("Ja"), 32, 40, 16, textGrey());
+    Label3 = label(QStringLiteral("Nein"), 88, 40, 16, textGrey());
     Label2->setCursor(Qt::PointingHandCursor);
     Label3->setCursor(Qt::PointingHandCursor);
     connect(Label2, &TextLabel::clicked, this, &TForm4::Label2Click);

@@ -39,7 +39,7 @@ const char *const hilfetext[] = {
 TForm5::TForm5(QWidget *parent) : GameDialog(parent)
 {
     setDesignSize(408, 275);
-    Label1 = label(QStringLiteral("So funktioniert das Spiel"), 8, 8, 16, grau());
+    Label1 = label(QStringLiteral("So funktioniert das Spiel"), 8, 8, 16, textGrey());
 
     Image1 = picture(QStringLiteral("ok"), 184, 248, 40, 24);
     Image1->setCursor(Qt::PointingHandCursor);
@@ -71,7 +71,7 @@ void TForm5::buildMemo()
     QPalette pal = Memo1->palette();
     pal.setColor(QPalette::Base, Qt::black);
     pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::Text, grau());
+    pal.setColor(QPalette::Text, textGrey());
     Memo1->setPalette(pal);
     // The desktop's own scroll bar is often near-white: the brightest thing
     // in a black box.

@@ -17,7 +17,7 @@
 
 #include "artwork.h"
 
-QColor ausBgr(std::uint32_t bgr)
+QColor fromBgr(std::uint32_t bgr)
 {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }

@@ -24,7 +24,7 @@
 #include <functional>
 
 /// A colour of the rules (0x00BBGGRR) as Qt's.
-QColor ausBgr(std::uint32_t bgr);
+QColor fromBgr(std::uint32_t bgr);
 
 /// The game's lettering: Arial bold, `pixelSize` pixels high.
 QFont lettering(int pixelSize);

@@ -56,7 +56,7 @@ public:
 
 protected:
     /// The grey of the boxes' texts.
-    static QColor grau() { return boxTextGrey; }
+    static QColor textGrey() { return boxTextGrey; }
 
     /// Sizes the box in 96-dpi pixels.
     void setDesignSize(int w, int h) { setFixedSize(px(w), px(h)); }

@@ -21,6 +21,7 @@ if(PROJECT_VERSION_PATCH)
     set(plokko_rc_version ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
 endif()
 
+get_target_property(plokko_ico plokko_windows_icon ICO_FILE)
 set(plokko_rc ${CMAKE_CURRENT_BINARY_DIR}/packaging/plokko.rc)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/plokko.rc.in ${plokko_rc} @ONLY)
 target_sources(Plokko PRIVATE ${plokko_rc})

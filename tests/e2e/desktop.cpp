@@ -26,28 +26,63 @@ namespace e2e {
 
 const std::vector<Desktop> &desktops()
 {
+    // Each row is one desktop: how it starts, the scales CTest runs it at
+    // besides its own, and what the checks expect of it there.
     static const std::vector<Desktop> all{
         // A private Xvfb without a window manager; the game under xcb.
-        {.name = "x11", .platform = "xcb", .start = startBareX},
+        {.name = "x11",
+         .platform = "xcb",
+         .start = startBareX,
+         .expected = {.placedAsAsked = true, .cornersPassThroughX = true, .hardRim = true}},
         // Weston on that Xvfb (its X11 backend); the game a Wayland client.
-        {.name = "wayland", .platform = "wayland", .needs = {"weston"}, .start = startWeston},
+        {.name = "wayland",
+         .platform = "wayland",
+         .needs = {"weston"},
+         .start = startWeston,
+         .alsoAtScales = {"1.5", "2"},
+         .expected = {.smoothRim = true}},
         // The same weston with its X server; the game under xcb there.
-        {.name = "xwayland", .platform = "xcb", .needs = {"weston", "Xwayland"}, .start = startWestonXwayland},
+        {.name = "xwayland",
+         .platform = "xcb",
+         .needs = {"weston", "Xwayland"},
+         .start = startWestonXwayland,
+         .expected = {.xwaylandPointer = true,
+                      .shadowUnderWindow = true,
+                      .rightButtonDrags = false,
+                      .cornersKeepClicksUpTo = ""}},
         // The Xvfb with xcompmgr compositing it; the game under xcb.
-        {.name = "xcompmgr", .platform = "xcb", .needs = {"xcompmgr"}, .start = startXcompmgr},
+        {.name = "xcompmgr",
+         .platform = "xcb",
+         .needs = {"xcompmgr"},
+         .start = startXcompmgr,
+         .expected = {.placedAsAsked = true, .cornersPassThroughX = true, .smoothRim = true}},
         // openbox on the Xvfb, uncomposited; the game under xcb in its frame.
-        {.name = "openbox", .platform = "xcb", .needs = {"openbox"}, .start = startOpenbox},
+        {.name = "openbox", .platform = "xcb", .needs = {"openbox"}, .start = startOpenbox, .expected = {.hardRim = true}},
         // The same, composited by picom with its shadows on.
-        {.name = "openbox-picom", .platform = "xcb", .needs = {"openbox", "picom"}, .start = startOpenboxPicom},
+        {.name = "openbox-picom",
+         .platform = "xcb",
+         .needs = {"openbox", "picom"},
+         .start = startOpenboxPicom,
+         .expected = {.smoothRim = true}},
         // xfwm4 (Xfce's) on the Xvfb, compositing it itself.
-        {.name = "xfwm4", .platform = "xcb", .needs = {"xfwm4"}, .start = startXfwm4},
+        {.name = "xfwm4", .platform = "xcb", .needs = {"xfwm4"}, .start = startXfwm4, .expected = {.smoothRim = true}},
         // awesome on the Xvfb, uncomposited, with a title bar over every window.
         {.name = "awesome", .platform = "xcb", .needs = {"awesome"}, .start = startAwesome},
         // Sway on that Xvfb (wlroots' X11 backend); the game a Wayland client.
-        {.name = "sway", .platform = "wayland", .needs = {"sway", "swaybg"}, .start = startSway, .asUser = true},
+        {.name = "sway",
+         .platform = "wayland",
+         .needs = {"sway", "swaybg"},
+         .start = startSway,
+         .asUser = true,
+         .expected = {.cornersKeepClicksUpTo = "1.7"}},
         // labwc (Debian 13's, and the Raspberry Pi's, own) on that Xvfb
         // (wlroots' X11 backend) with its own settings; the game a Wayland client.
-        {.name = "labwc", .platform = "wayland", .needs = {"labwc", "swaybg"}, .start = startLabwc, .asUser = true},
+        {.name = "labwc",
+         .platform = "wayland",
+         .needs = {"labwc", "swaybg"},
+         .start = startLabwc,
+         .asUser = true,
+         .expected = {.smoothRim = true, .opensCentred = true}},
         // GNOME's compositor nested on that Xvfb, in a D-Bus session of its
         // own, with GNOME's settings and without an X server; the game a
         // Wayland client. Its desktop is a shaded backdrop, not one colour.
@@ -56,16 +91,23 @@ const std::vector<Desktop> &desktops()
          .needs = {"mutter", "dbus-run-session"},
          .start = startMutter,
          .scalesItself = true,
-         .backdrop = true},
+         .backdrop = true,
+         .alsoAtScales = {"2"},
+         .expected = {.smoothRim = true, .opensCentred = true, .rightButtonDrags = false}},
         // kwin_x11 managing and compositing the Xvfb, in a D-Bus session of
         // its own; the game under xcb.
-        {.name = "kwin_x11", .platform = "xcb", .needs = {"kwin_x11", "dbus-run-session"}, .start = startKwinX11},
+        {.name = "kwin_x11",
+         .platform = "xcb",
+         .needs = {"kwin_x11", "dbus-run-session"},
+         .start = startKwinX11,
+         .expected = {.cornersPassThroughX = true, .smoothRim = true}},
         // The same, told to composite in a way it cannot (KWIN_COMPOSE=Q):
         // KWin 5.27 then composites nothing, but claims the screen all the same.
         {.name = "kwin_x11_uncomposited",
          .platform = "xcb",
          .needs = {"kwin_x11", "dbus-run-session"},
-         .start = startKwinX11Uncomposited},
+         .start = startKwinX11Uncomposited,
+         .expected = {.cornersPassThroughX = true, .hardRim = true}},
         // kwin_wayland nested on the Xvfb, in a D-Bus session of its own,
         // without an X server; the game a Wayland client. Its --scale is the
         // compositor's.
@@ -74,7 +116,8 @@ const std::vector<Desktop> &desktops()
          .needs = {"kwin_wayland", "dbus-run-session", "swaybg"},
          .start = startKwinWayland,
          .asUser = true,
-         .scalesItself = true},
+         .scalesItself = true,
+         .expected = {.smoothRim = true, .opensCentred = true}},
         // The same, with KWin's fake input offered to every client: the
         // game played by touch, with a finger of the tests' own.
         {.name = "kwin_touch",
@@ -82,12 +125,55 @@ const std::vector<Desktop> &desktops()
          .needs = {"kwin_wayland", "dbus-run-session", "swaybg"},
          .start = startKwinWaylandTouch,
          .asUser = true,
-         .scalesItself = true},
+         .scalesItself = true,
+         .expected = {.smoothRim = true, .opensCentred = true, .touch = true}},
         // Wine on the bare Xvfb, in a prefix of its own made for the run:
-        // the Windows build of the game on Wine's X11 driver.
-        {.name = "wine", .platform = "xcb", .needs = {"wine", "wineserver"}, .start = startWine, .windows = true},
+        // the Windows build of the game on Wine's X11 driver. A new prefix
+        // alone takes Wine half a minute on two quiet cores, and up to four
+        // minutes beside heavy builds.
+        {.name = "wine",
+         .platform = "xcb",
+         .needs = {"wine", "wineserver"},
+         .start = startWine,
+         .windows = true,
+         .testTimeout = 480,
+         .expected = {.placedAsAsked = true,
+                      .cornersPassThroughX = true,
+                      .hardRim = true,
+                      .glStackUnknowable = "Wine's Direct3D is built on GL, and Qt's windows platform asks Direct3D "
+                                           "about the screen, so Wine maps Mesa into the process whatever the game "
+                                           "draws with"}},
     };
     return all;
+}
+
+QString ctestScript(const QString &tests, const QString &program, const QString &windowsProgram)
+{
+    // Bracket arguments, so that nothing in a path needs escaping.
+    const auto quoted = [](const QString &arg) { return "[==[" + arg + "]==]"; };
+    QString script;
+    for (const Desktop &d : desktops()) {
+        std::vector<const char *> scales{nullptr};
+        scales.insert(scales.end(), d.alsoAtScales.begin(), d.alsoAtScales.end());
+        for (const char *scale : scales) {
+            QString name = QString("e2e_") + d.name;
+            QStringList command{tests, "--desktop", d.name};
+            if (scale) {
+                name += "_scale" + QString(scale).remove('.');
+                command << "--scale" << scale;
+            }
+            command << (d.windows ? windowsProgram : program);
+            QStringList args;
+            for (const QString &arg : command)
+                args << quoted(arg);
+            script += QString("add_test(%1 %2)\n").arg(quoted(name), args.join(' '));
+            script += QString("set_tests_properties(%1 PROPERTIES TIMEOUT %2 SKIP_RETURN_CODE %3)\n")
+                          .arg(quoted(name))
+                          .arg(d.testTimeout)
+                          .arg(skipped);
+        }
+    }
+    return script;
 }
 
 QString desktopNames()

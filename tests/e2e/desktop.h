@@ -8,6 +8,7 @@
 #pragma once
 
 #include "child.h"
+#include "expected.h"
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -38,7 +39,16 @@ struct Desktop {
     bool scalesItself = false;    // --scale is the compositor's output scale, not Qt's
     bool backdrop = false;        // shows a picture, not one colour: taken before anything starts on it
     bool windows = false;         // plays the Windows build of the game (plokko.exe), under Wine
+    std::vector<const char *> alsoAtScales = {}; // CTest runs it at these scales too, besides its own
+    int testTimeout = 180;        // CTest's timeout for one run of the checks on it, in seconds
+    Expected expected = {};       // what the checks expect of it beyond what holds everywhere
 };
+
+/// The CTest script that runs the checks (`tests`, a test_e2e) on every
+/// desktop at each scale its row names: test e2e_NAME, e2e_NAME_scaleS (S
+/// the scale without its point). Each plays `program`; a desktop of the
+/// Windows build plays `windowsProgram`.
+QString ctestScript(const QString &tests, const QString &program, const QString &windowsProgram);
 
 /// Every desktop, in the order the usage lists them.
 const std::vector<Desktop> &desktops();

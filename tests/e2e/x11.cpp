@@ -17,6 +17,8 @@
 
 #include <xcb/xcb.h>
 
+#include "x11.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -63,13 +65,15 @@ xcb_connection_t *xConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+std::vector<xcb_atom_t> atomsNamed(xcb_connection_t *c, const std::vector<QByteArray> &names)
+{
+    const platform::XcbCalls *xcb = platform::xcbCalls();
+    return xcb ? platform::x11::atoms(*xcb, c, names) : std::vector<xcb_atom_t>(names.size(), XCB_NONE);
+}
+
 xcb_atom_t atomNamed(xcb_connection_t *c, const QByteArray &name)
 {
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, static_cast<std::uint16_t>(name.size()), name.constData()),
-                              nullptr),
-        &std::free);
-    return atom ? atom->atom : XCB_NONE;
+    return atomsNamed(c, {name}).front();
 }
 
 xcb_window_t compositingManager(xcb_connection_t *c)
@@ -77,26 +81,16 @@ xcb_window_t compositingManager(xcb_connection_t *c)
     const xcb_atom_t atom = atomNamed(c, "_NET_WM_CM_S0");
     if (atom == XCB_NONE)
         return XCB_NONE;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+    const platform::x11::Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr), &std::free);
     return owner ? owner->owner : XCB_NONE;
 }
 
 xcb_window_t windowManager(xcb_connection_t *c)
 {
-    const xcb_atom_t atom = atomNamed(c, "_NET_SUPPORTING_WM_CHECK");
-    if (atom == XCB_NONE)
-        return XCB_NONE;
-    const auto named = [&](xcb_window_t on) -> xcb_window_t {
-        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> p(
-            xcb_get_property_reply(c, xcb_get_property(c, false, on, atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
-            &std::free);
-        return p && p->format == 32 && xcb_get_property_value_length(p.get()) == 4
-            ? *static_cast<const xcb_window_t *>(xcb_get_property_value(p.get()))
-            : XCB_NONE;
-    };
-    const xcb_window_t check = named(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root);
-    return check != XCB_NONE && named(check) == check ? check : XCB_NONE;
+    const platform::XcbCalls *xcb = platform::xcbCalls();
+    return xcb ? platform::x11::windowManagerCheck(*xcb, c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root)
+               : XCB_NONE;
 }
 
 namespace {
@@ -192,8 +186,8 @@ Up startOpenbox(Session &s)
 Up startOpenboxPicom(Session &s)
 {
     // picom 12 (Debian 13) leaves the parts of the game it repaints after a
-    // box has closed see-through, which the game has not found a way round
-    // yet (README): known, so not run there.
+    // box has closed see-through, for a reason not known (docs/desktops.md), so this
+    // desktop is skipped there.
     const Ran version = run({"picom", "--version"});
     const QRegularExpressionMatch major = QRegularExpression(R"(v(\d+))").match(QString::fromUtf8(version.out));
     if (major.hasMatch() && major.captured(1).toInt() >= 12) {

@@ -3,74 +3,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The end-to-end checks of the real game on a desktop: what the game looks
-// like on the screen, what each desktop is expected to do with it, and the
-// checks, run in the order of the steps table (table.cpp).
+// like on the screen, and the checks, run in the order of the steps table
+// (table.cpp). What each desktop is expected to do with it is its row of the
+// desktops table (e2e/desktop.cpp, e2e/expected.h).
 #pragma once
 
 #include "child.h"
 #include "desktop.h"
+#include "rules.h"
 #include "screen.h"
 
 #include <QRect>
 #include <QSize>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace e2e {
 
 constexpr int windowSize = 400;                   // the face is as wide
-constexpr QRgb emptyBucket = qRgb(48, 48, 48);
-constexpr QRgb crimson = qRgb(217, 0, 88);
-constexpr QRgb blue = qRgb(55, 0, 247);
+/// A colour of the rules (0x00BBGGRR) as the screen shows it.
+constexpr QRgb fromBgr(std::uint32_t bgr)
+{
+    return qRgb(int(bgr & 0xFF), int(bgr >> 8 & 0xFF), int(bgr >> 16 & 0xFF));
+}
+constexpr QRgb emptyBucket = fromBgr(farben[3]);
+constexpr QRgb crimson = fromBgr(farben[1]);
+constexpr QRgb blue = fromBgr(farben[2]);
 constexpr QRgb boxFrame = qRgb(170, 170, 170);
 
 constexpr auto closePatience = std::chrono::seconds(3); // a box to go after its OK was clicked
 
-/// What holds on one desktop beyond what holds on every one.
-struct Expected {
-    const char *desktop;
-    // No window manager: the window gets the name, size and place it asks for.
-    bool placedAsAsked = false;
-    // X says which window each point belongs to: the corners outside the
-    // circle pass the pointer to the desktop.
-    bool cornersPassThroughX = false;
-    // Composited: the antialiased rim blends the desktop with black.
-    bool smoothRim = false;
-    // Nothing composites: the window's shape is the circle itself, cut at
-    // whole pixels, and nothing of the window shows outside it.
-    bool hardRim = false;
-    // Weston's Xwayland: a press after a jump may land the jump's length past it.
-    bool xwaylandPointer = false;
-    // Weston's X window manager puts every undecorated X window on a soft drop
-    // shadow the size of its square; the see-through corners show the desktop
-    // darkened by it. No program can turn that shadow off.
-    bool shadowUnderWindow = false;
-    // The desktop opens the game centred on the screen and each box centred
-    // over the game.
-    bool opensCentred = false;
-    // The right button drags the face as the left does. mutter ends a move
-    // only on the left button's release (or the middle's, which it resizes
-    // with): the game starts none with the right there. Weston's X window
-    // manager moves a window only when asked to, which the game does only
-    // for the left button, as X11 window managers know no other.
-    bool rightButtonDrags = true;
-    // A click on a corner goes to the game, or to the desktop's frame round
-    // it, instead of the window below: at every version ("") or up to this
-    // one (major.minor) of the desktop's program, the first it needs. sway
-    // 1.7 hands a click to the window whose square it falls in; weston's X
-    // window manager frames every X window, and the frame takes it.
-    const char *cornersKeepClicksUpTo = nullptr;
-    // Played by touch, with the tests' own finger, instead of the mouse.
-    bool touch = false;
-    // Why the game's process cannot show whether the game brought Mesa's GL
-    // stack, where it cannot.
-    const char *glStackUnknowable = nullptr;
-};
 
-/// The expectations of the desktop of that name; nullptr if it has none.
-const Expected *expectedOn(const char *desktop);
 
 /// The game's window as found on the screen: the square its face fills.
 struct Window {

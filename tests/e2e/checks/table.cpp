@@ -2,48 +2,19 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What holds on which desktop, and the order the checks run in.
+// The order the checks run in, and which run where: a desktop's row of the
+// desktops table (e2e/desktop.cpp) says what it is expected to do.
 #include "checks.h"
 #include "input.h"
 #include "report.h"
 
 #include <QFileInfo>
 
-#include <cstring>
 #include <span>
 
 namespace e2e {
 
 namespace {
-
-// One row per desktop of the harness: what it does beyond what every desktop does.
-const Expected expectations[] = {
-    {.desktop = "x11", .placedAsAsked = true, .cornersPassThroughX = true, .hardRim = true},
-    {.desktop = "wayland", .smoothRim = true},
-    {.desktop = "xwayland",
-     .xwaylandPointer = true,
-     .shadowUnderWindow = true,
-     .rightButtonDrags = false,
-     .cornersKeepClicksUpTo = ""},
-    {.desktop = "xcompmgr", .placedAsAsked = true, .cornersPassThroughX = true, .smoothRim = true},
-    {.desktop = "openbox", .hardRim = true},
-    {.desktop = "openbox-picom", .smoothRim = true},
-    {.desktop = "xfwm4", .smoothRim = true},
-    {.desktop = "awesome"},
-    {.desktop = "sway", .cornersKeepClicksUpTo = "1.7"},
-    {.desktop = "labwc", .smoothRim = true, .opensCentred = true},
-    {.desktop = "mutter", .smoothRim = true, .opensCentred = true, .rightButtonDrags = false},
-    {.desktop = "kwin_x11", .cornersPassThroughX = true, .smoothRim = true},
-    {.desktop = "kwin_x11_uncomposited", .cornersPassThroughX = true, .hardRim = true},
-    {.desktop = "kwin", .smoothRim = true, .opensCentred = true},
-    {.desktop = "kwin_touch", .smoothRim = true, .opensCentred = true, .touch = true},
-    {.desktop = "wine",
-     .placedAsAsked = true,
-     .cornersPassThroughX = true,
-     .hardRim = true,
-     .glStackUnknowable = "Wine's Direct3D is built on GL, and Qt's windows platform asks Direct3D about the "
-                          "screen, so Wine maps Mesa into the process whatever the game draws with"},
-};
 
 /// One check, run on every desktop or only where the expectation holds.
 struct Step {
@@ -94,21 +65,9 @@ const Step touchSteps[] = {
 
 } // namespace
 
-const Expected *expectedOn(const char *desktop)
-{
-    for (const Expected &e : expectations)
-        if (std::strcmp(e.desktop, desktop) == 0)
-            return &e;
-    return nullptr;
-}
-
 int runChecks(Session &session, const QString &program)
 {
-    const Expected *expected = expectedOn(session.desktop.name);
-    if (!expected) {
-        fail(QString("nothing is expected of the %1 desktop: it has no row of expectations").arg(session.desktop.name));
-        return 1;
-    }
+    const Expected *expected = &session.desktop.expected;
     // Its corners lie over a window of the test's own.
     Child below("below");
     const std::optional<QImage> desktopSeen = startBelow(session, below);
