@@ -53,6 +53,8 @@ const XcbCalls *xcbCalls()
         take(c.query_tree_reply, xcb, "xcb_query_tree_reply");
         take(c.query_pointer, xcb, "xcb_query_pointer");
         take(c.query_pointer_reply, xcb, "xcb_query_pointer_reply");
+        take(c.translate_coordinates, xcb, "xcb_translate_coordinates");
+        take(c.translate_coordinates_reply, xcb, "xcb_translate_coordinates_reply");
         take(c.ungrab_pointer, xcb, "xcb_ungrab_pointer");
         take(c.send_event, xcb, "xcb_send_event");
         take(c.send_request, xcb, "xcb_send_request");

@@ -489,9 +489,11 @@ def play(program):
         # A game through flat review and Orca's click command alone: no click
         # on the board. Each box's button is clicked over a bucket, which the
         # command's second click and its press action must not reach.
-        # Only with PLOKKO_ORCA_FLAT_REVIEW set: Qt 6.4 under openbox now and
-        # then tells a reader the main window lies at 0, 0 of the screen, and
-        # Orca's click command then clicks beside the game.
+        # Only with PLOKKO_ORCA_FLAT_REVIEW set: Orca 43's synthesized clicks
+        # do not move the Xvfb's pointer, so its last input stays the
+        # command's key, and it may take what the click brings about (a box
+        # opening, the window active again) for a side effect of its key grab
+        # and ignore it.
         if not os.environ.get("PLOKKO_ORCA_FLAT_REVIEW"):
             return finish(game, orca, steps)
         leaked = ["Das Spiel ist aus.", "gehört", "füllt"]
