@@ -47,6 +47,8 @@ const XcbCalls *xcbCalls()
         lookup.take(c.query_tree_reply, xcb, "xcb_query_tree_reply");
         lookup.take(c.query_pointer, xcb, "xcb_query_pointer");
         lookup.take(c.query_pointer_reply, xcb, "xcb_query_pointer_reply");
+        lookup.take(c.translate_coordinates, xcb, "xcb_translate_coordinates");
+        lookup.take(c.translate_coordinates_reply, xcb, "xcb_translate_coordinates_reply");
         lookup.take(c.ungrab_pointer, xcb, "xcb_ungrab_pointer");
         lookup.take(c.send_event, xcb, "xcb_send_event");
         lookup.take(c.send_request, xcb, "xcb_send_request");

@@ -41,6 +41,8 @@ struct XcbCalls {
     decltype(&::xcb_query_tree_reply) query_tree_reply;
     decltype(&::xcb_query_pointer) query_pointer;
     decltype(&::xcb_query_pointer_reply) query_pointer_reply;
+    decltype(&::xcb_translate_coordinates) translate_coordinates;
+    decltype(&::xcb_translate_coordinates_reply) translate_coordinates_reply;
     decltype(&::xcb_ungrab_pointer) ungrab_pointer;
     decltype(&::xcb_send_event) send_event;
     decltype(&::xcb_send_request) send_request;

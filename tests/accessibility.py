@@ -37,6 +37,7 @@ import scriptchecks
 from scriptchecks import check
 
 SCALE = float(os.environ.get("QT_SCALE_FACTOR") or 1)  # the game's, as test_e2e --scale sets it
+X11 = os.environ.get("QT_QPA_PLATFORM") == "xcb"  # the game's window system, as the desktop runner sets it
 PATIENCE = 20  # seconds; generous for a loaded machine, nothing waits this long when things work
 
 CRIMSON = (217, 0, 88)
@@ -478,6 +479,16 @@ def run(program, screen_display):
             got = (crimson[0][0] - blue[0][0], crimson[0][1] - blue[0][1])
             check("on screen the two discs lie where the reader says the buckets are, %r apart" % (want,),
                   [] if all(abs(g - w) <= 1.5 for g, w in zip(got, want)) else ["%r apart" % (got,)])
+            if X11:
+                # There the reader's coordinates are the screen's own, so
+                # each disc lies where the reader is told its bucket does,
+                # wherever the window manager has put the window.
+                wrong = []
+                for name, disc, e in [("3,3", crimson, e33), ("1,1", blue, e11)]:
+                    centre = ((e.x + e.width / 2) * to_screen, (e.y + e.height / 2) * to_screen)
+                    if any(abs(d - c) > 1.5 for d, c in zip(disc[0], centre)):
+                        wrong.append("bucket %s: its disc at %r, told at %r" % (name, disc[0], centre))
+                check("on the screen each disc lies where the reader is told its bucket lies", wrong)
         else:
             check("the screen shows a new blue disc", ["new blue patch: %r" % (blue,)])
 
