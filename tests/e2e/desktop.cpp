@@ -49,7 +49,7 @@ const std::vector<Desktop> &desktops()
          .expected = {.xwaylandPointer = true,
                       .shadowUnderWindow = true,
                       .rightButtonDrags = false,
-                      .cornersKeepClicksUpTo = ""}},
+                      .cornersKeepClicksUpTo = "10.0"}},
         // The Xvfb with xcompmgr compositing it; the game under xcb.
         {.name = "xcompmgr",
          .platform = "xcb",
